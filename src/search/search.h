@@ -1,0 +1,40 @@
+// Choosing the engine's move: the fixed-depth search and the best-move report.
+//
+// Owns the search globals below. Reads BOARD and ACTIVECOLOR (the board's).
+//
+// Scores count from Black's side: lower is better for White. A move by side s
+// onto (column, row) is worth the value it captures plus s * (d - 8), where d
+// is how many columns plus rows the destination lies from e4.
+#pragma once
+
+#include <cstdint>
+
+// Depth of the search in progress: 0 outside it, 1 at the root.
+extern std::int64_t LEVEL;
+// The deepest level searched; at most 7, the last index of the tables below.
+extern std::int64_t MAXLEVEL;
+// Running total of the line being searched; 0 before and after a search.
+extern std::int64_t SCORE;
+// The best move found so far at each level (from column, from row, to column,
+// to row), index 1 being the root. Never cleared: an entry keeps its move until
+// a later improvement at that level, also across searches.
+extern std::int64_t BESTA[8], BESTB[8], BESTX[8], BESTY[8];
+// Moves the search has examined since the program started, at every level.
+extern std::uint64_t SEARCHNODES;
+
+// Searches the moves of side from level LEVEL + 1 down to MAXLEVEL and returns
+// the value of the position for it. A call stops early once its best reaches
+// bound. Prints "info currmove" before each move at level 1. BOARD, SCORE and
+// LEVEL are the same after the call as before it.
+std::int64_t EVALUATE(std::int64_t side, std::int64_t bound);
+
+// Searches for ACTIVECOLOR and sets the pending move to the root move, confirmed
+// or replaced by the legality filter. With no legal move it prints
+// "bestmove 0000" and sets the from column to -1.
+void CHOOSEMOVE(std::int64_t& fromcolumn, std::int64_t& fromrow, std::int64_t& tocolumn,
+                std::int64_t& torow);
+
+// When a move is pending (from column 0 or more): prints it as "bestmove",
+// with "q" when a pawn reaches an end row, plays it and passes the turn.
+void REPORTBESTMOVE(std::int64_t fromcolumn, std::int64_t fromrow, std::int64_t tocolumn,
+                    std::int64_t torow);
