@@ -1,1 +1,91 @@
-int main(){}
+// morvane-bench: searches a fixed set of positions exactly as "go" does and prints,
+// for each, the move chosen, the moves examined (nodes) and the time; then the
+// totals and the rate. The last line, "bench: N", is the total node count: the
+// search is deterministic, so N is a fingerprint of its behaviour.
+//
+// Usage: morvane-bench [repetitions]   (the rate is reported for the fastest repetition)
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "board/board.h"
+#include "search/search.h"
+#include "uci/uci.h"
+
+namespace {
+
+const char* const POSITIONS[] = {
+    // The start position and open games.
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3",
+    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+    // Closed middlegames.
+    "r1bq1rk1/pp1nbppp/2p1p3/3pP3/3P4/2NB1N2/PPP2PPP/R2QK2R w KQ - 0 9",
+    "r1bq1rk1/pppnn1bp/3p2p1/3Ppp2/2P1P3/2N2N2/PP2BPPP/R1BQ1RK1 w - f6 0 10",
+    // Tactical positions with many captures.
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+    // Endgames.
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    "8/5k2/3p4/1p1Pp2p/pP2Pp1P/P4P1K/8/8 b - - 0 1",
+    "8/8/1q6/4k3/8/2Q5/5K2/8 w - - 0 1",
+    // Two and more queens a side.
+    "1q1q2k1/5ppp/8/8/8/8/5PPP/1Q1Q2K1 w - - 0 1",
+    "3qk2q/pppp1ppp/8/8/8/8/PPPP1PPP/3QK2Q b - - 0 1",
+};
+
+struct Result {
+  std::string move;
+  std::uint64_t nodes;
+  double seconds;
+};
+
+Result search_position(const char* fen) {
+  UCI::SETUPFEN(std::string("position fen ") + fen);
+  LEVEL = 0;
+  SCORE = 0;
+  const std::uint64_t nodes_before = SEARCHNODES;
+  const auto start = std::chrono::steady_clock::now();
+  std::int64_t move[4];
+  CHOOSEMOVE(move[0], move[1], move[2], move[3]);
+  const auto stop = std::chrono::steady_clock::now();
+  return {move[0] < 0 ? "0000" : COORDTOSTR(move[0], move[1], move[2], move[3]),
+          SEARCHNODES - nodes_before, std::chrono::duration<double>(stop - start).count()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+  // The search announces its root moves on standard output; the report goes to the
+  // original standard output while those announcements go nowhere.
+  std::FILE* report = fdopen(dup(1), "w");
+  const int nowhere = open("/dev/null", O_WRONLY);
+  dup2(nowhere, 1);
+
+  double best_seconds = 0;
+  std::uint64_t total_nodes = 0;
+  for (int repetition = 0; repetition < repetitions; ++repetition) {
+    double seconds = 0;
+    total_nodes = 0;
+    for (const char* fen : POSITIONS) {
+      const Result r = search_position(fen);
+      seconds += r.seconds;
+      total_nodes += r.nodes;
+      if (repetition == 0)
+        std::fprintf(report, "%-72s %-5s %12llu nodes %9.3f ms\n", fen, r.move.c_str(),
+                     static_cast<unsigned long long>(r.nodes), r.seconds * 1000);
+    }
+    if (repetition == 0 || seconds < best_seconds) best_seconds = seconds;
+  }
+  std::fprintf(report, "total: %llu nodes in %.3f s, %.1f million nodes per second\n",
+               static_cast<unsigned long long>(total_nodes), best_seconds,
+               total_nodes / best_seconds / 1e6);
+  std::fprintf(report, "bench: %llu\n", static_cast<unsigned long long>(total_nodes));
+  return 0;
+}
