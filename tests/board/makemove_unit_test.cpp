@@ -19,7 +19,7 @@ TEST(MakeMove, TextFormAppliesTheBoardRules) {
       {"r3k2r/8/8/8/8/8/8/R3K2R", "e1c1", "r3k2r/8/8/8/8/8/8/2KR3R"},
       {"r3k2r/8/8/8/8/8/8/R3K2R", "e8g8", "r4rk1/8/8/8/8/8/8/R3K2R"},
       {"r3k2r/8/8/8/8/8/8/R3K2R", "e8c8", "2kr3r/8/8/8/8/8/8/R3K2R"},
-      {"8/8/8/8/8/8/8/4K3", "e1g1", "8/8/8/8/8/8/8/6K1"},       // empty corner carried too
+      {"8/8/8/8/8/8/8/4K3", "e1g1", "8/8/8/8/8/8/8/6K1"},      // empty corner carried too
       {"8/8/8/8/8/8/8/1N1K3R", "d1b1", "8/8/8/8/8/8/8/1K5R"},  // two columns, neither 2 nor 6
       // En passant: a sideways pawn step onto an empty square takes the pawn beside it.
       {"8/8/8/3pP3/8/8/8/8", "e5d6", "8/8/3P4/8/8/8/8/8"},
@@ -34,8 +34,8 @@ TEST(MakeMove, TextFormAppliesTheBoardRules) {
       {"8/8/8/8/8/8/3p4/8", "d2d1", "8/8/8/8/8/8/8/3q4"},
       {"8/8/8/8/8/8/3p4/8", "d2d1r", "8/8/8/8/8/8/8/3r4"},
       {"5r2/4P3/8/8/8/8/8/8", "e7f8n", "5N2/8/8/8/8/8/8/8"},
-      {"8/8/8/8/8/8/8/3P4", "d1d2", "8/8/8/8/8/8/3P4/8"},     // a White pawn on row 7 moving away
-      {"8/8/8/8/8/8/8/4p3", "e1e8", "4q3/8/8/8/8/8/8/8"},     // both end rows promote both colours
+      {"8/8/8/8/8/8/8/3P4", "d1d2", "8/8/8/8/8/8/3P4/8"},  // a White pawn on row 7 moving away
+      {"8/8/8/8/8/8/8/4p3", "e1e8", "4q3/8/8/8/8/8/8/8"},  // both end rows promote both colours
       // A promotion letter on a move that is no promotion changes nothing.
       {"8/8/8/8/8/8/8/3Q4", "d1d4n", "8/8/8/8/3Q4/8/8/8"},
       {"8/8/8/8/8/8/4P3/8", "e2e4r", "8/8/8/8/4P3/8/8/8"},

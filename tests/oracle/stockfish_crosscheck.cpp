@@ -82,8 +82,8 @@ std::set<std::string> accepted_moves() {
       MOVELIST(column, row, columns, rows, last);
       for (std::int64_t k = 0; k <= last; ++k) {
         std::int64_t move[4] = {column, row, columns[k], rows[k]};
-        if (FINDLEGAL(move[0], move[1], move[2], move[3]) && move[0] == column &&
-            move[1] == row && move[2] == columns[k] && move[3] == rows[k]) {
+        if (FINDLEGAL(move[0], move[1], move[2], move[3]) && move[0] == column && move[1] == row &&
+            move[2] == columns[k] && move[3] == rows[k]) {
           accepted.insert(COORDTOSTR(column, row, columns[k], rows[k]));
         }
       }
@@ -159,10 +159,11 @@ TEST(StockfishCrossCheck, LegalMovesAndBoardsAgree) {
       command += " " + move;
     }
   }
-  std::printf("compared %d positions and %d legal moves in %d games; played %d castlings, "
-              "%d en passant captures, %d promotions\n",
-              positions, moves_compared, games, played[Kind::Castling], played[Kind::EnPassant],
-              played[Kind::Promotion]);
+  std::printf(
+      "compared %d positions and %d legal moves in %d games; played %d castlings, "
+      "%d en passant captures, %d promotions\n",
+      positions, moves_compared, games, played[Kind::Castling], played[Kind::EnPassant],
+      played[Kind::Promotion]);
   EXPECT_GT(played[Kind::Castling], 20);
   EXPECT_GT(played[Kind::EnPassant], 20);
   EXPECT_GT(played[Kind::Promotion], 40);

@@ -14,7 +14,8 @@ std::string capture_output(const std::function<void()>& run) {
   std::string out;
   std::rewind(file);
   char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file)) out.append(buffer, n);
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file))
+    out.append(buffer, n);
   std::fclose(file);
   return out;
 }

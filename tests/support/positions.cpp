@@ -2,7 +2,9 @@
 
 #include "board/board.h"
 
-Square square(const std::string& name) { return {name[0] - 'a', '8' - name[1]}; }
+Square square(const std::string& name) {
+  return {name[0] - 'a', '8' - name[1]};
+}
 
 std::string square_name(Square s) {
   return {static_cast<char>('a' + s.column), static_cast<char>('8' - s.row)};
@@ -13,7 +15,8 @@ void set_board(const std::string& placement, std::int64_t side) {
   static const std::int64_t values[] = {100, 270, 300, 500, 900, 5000};
   std::int64_t row = 0, column = 0;
   for (auto& line : BOARD)
-    for (auto& value : line) value = 0;
+    for (auto& value : line)
+      value = 0;
   for (char c : placement) {
     if (c == '/') {
       ++row;
@@ -54,6 +57,7 @@ std::vector<std::string> destinations(const std::string& from) {
   const Square s = square(from);
   MOVELIST(s.column, s.row, columns, rows, last);
   std::vector<std::string> out;
-  for (std::int64_t k = 0; k <= last; ++k) out.push_back(square_name({columns[k], rows[k]}));
+  for (std::int64_t k = 0; k <= last; ++k)
+    out.push_back(square_name({columns[k], rows[k]}));
   return out;
 }
