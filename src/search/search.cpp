@@ -1,5 +1,24 @@
-// The fixed-depth search over pseudo-legal moves, played in place on BOARD.
+// The fixed-depth search.
+//
+// It examines exactly the moves, in exactly the order, that MOVELIST lists for
+// each piece of the side to move, scanning the board from h1 toward a8, and
+// keeps the defined values, tables and announcements. For speed it works on a
+// private copy of the board made when the search starts (BOARD itself is never
+// touched) with per-square target tables derived from the board's step tables,
+// and the deepest level, where most moves are examined, scores each move by
+// its own contribution without playing it.
+//
+// Values inside are relative to the side to move (higher is better for it):
+// the defined score counts from Black's side, so relative = -side * score. A
+// move is worth gain - (the opponent's relative value after it), where gain is
+// the captured value's magnitude plus 8 - d, d being the destination's
+// distance from e4. A call stops as soon as its best reaches beta, and hands
+// gain - best down as the opponent's beta: this is the defined bound,
+// rewritten relative to the side.
 #include "search/search.h"
+
+#include <array>
+#include <cstdlib>
 
 #include "board/board.h"
 #include "driver/lines.h"
@@ -10,46 +29,215 @@ std::int64_t SCORE = 0;
 std::int64_t BESTA[8], BESTB[8], BESTX[8], BESTY[8];
 std::uint64_t SEARCHNODES = 0;
 
-std::int64_t EVALUATE(std::int64_t side, std::int64_t bound) {
-  ++LEVEL;
-  std::int64_t best = side * 10000;
-  std::int64_t targetcolumns[TARGETCAPACITY], targetrows[TARGETCAPACITY], last;
-  // Scan from h1 toward a8.
-  for (std::int64_t row = 7; row >= 0; --row) {
-    for (std::int64_t column = 7; column >= 0; --column) {
-      if (SIGN(BOARD[row][column]) != side) continue;
-      MOVELIST(column, row, targetcolumns, targetrows, last);
-      for (std::int64_t k = 0; k <= last; ++k) {
-        const std::int64_t tx = targetcolumns[k], ty = targetrows[k];
-        if (LEVEL == 1) PRINTREPLY("info currmove " + COORDTOSTR(column, row, tx, ty));
-        ++SEARCHNODES;
-        const std::int64_t savedscore = SCORE;
-        const std::int64_t moved = BOARD[row][column];
-        const std::int64_t captured = BOARD[ty][tx];
-        MAKEMOVE(column, row, tx, ty);
-        const std::int64_t d = (tx > 4 ? tx - 4 : 4 - tx) + (ty > 4 ? ty - 4 : 4 - ty);
-        if (LEVEL < MAXLEVEL) SCORE += EVALUATE(-side, best - captured + (8 - d) * side);
-        SCORE += captured + side * (d - 8);
-        const bool improves = side > 0 ? SCORE < best : SCORE > best;
-        if (improves) {
-          BESTA[LEVEL] = column;
-          BESTB[LEVEL] = row;
-          BESTX[LEVEL] = tx;
-          BESTY[LEVEL] = ty;
-          best = SCORE;
-        }
-        // Take the move back: only its two squares changed (no castling or en passant
-        // is ever listed, and a promoted pawn goes back as the pawn).
-        BOARD[row][column] = moved;
-        BOARD[ty][tx] = captured;
-        SCORE = savedscore;
-        if (improves && (side > 0 ? best <= bound : best >= bound)) {
-          --LEVEL;
-          return best;
-        }
-      }
+namespace {
+
+// Squares are numbered row * 8 + column: a8 is 0, h1 is 63. The search scans from 63 down.
+constexpr int COLUMNOF(int square) {
+  return square & 7;
+}
+constexpr int ROWOF(int square) {
+  return square >> 3;
+}
+
+// Every destination of one piece on one square, in list order, for pieces whose moves
+// do not depend on the position except for where they stop.
+struct TTARGETS {
+  std::uint8_t count[64][8] = {};       // per direction (leapers use direction 0)
+  std::uint8_t squares[64][8][8] = {};  // leapers list all their squares under direction 0
+};
+
+template <std::size_t N>
+constexpr TTARGETS RAYTABLE(const STEP (&directions)[N]) {
+  TTARGETS table;
+  for (int from = 0; from < 64; ++from) {
+    for (std::size_t d = 0; d < N; ++d) {
+      std::int64_t x = COLUMNOF(from) + directions[d].dc, y = ROWOF(from) + directions[d].dr;
+      for (; ONBOARD(x, y); x += directions[d].dc, y += directions[d].dr)
+        table.squares[from][d][table.count[from][d]++] = static_cast<std::uint8_t>(y * 8 + x);
     }
   }
-  --LEVEL;
+  return table;
+}
+
+template <std::size_t N>
+constexpr TTARGETS LEAPTABLE(const STEP (&steps)[N]) {
+  TTARGETS table;
+  for (int from = 0; from < 64; ++from) {
+    for (const STEP& step : steps) {
+      const std::int64_t x = COLUMNOF(from) + step.dc, y = ROWOF(from) + step.dr;
+      if (ONBOARD(x, y))
+        table.squares[from][0][table.count[from][0]++] = static_cast<std::uint8_t>(y * 8 + x);
+    }
+  }
+  return table;
+}
+
+// Diagonals first, then lines: a queen walks like a bishop and then like a rook.
+constexpr STEP QUEENDIRECTIONS[8] = {DIAGONALS[0], DIAGONALS[1], DIAGONALS[2], DIAGONALS[3],
+                                     LINES[0],     LINES[1],     LINES[2],     LINES[3]};
+constexpr TTARGETS QUEENRAYS = RAYTABLE(QUEENDIRECTIONS);
+constexpr TTARGETS KNIGHTTARGETS = LEAPTABLE(KNIGHTSTEPS);
+constexpr TTARGETS KINGTARGETS = LEAPTABLE(KINGSTEPS);
+
+// 8 - d: how much landing on a square is worth to the side that moves there.
+constexpr std::array<std::int32_t, 64> CENTREWORTH = [] {
+  std::array<std::int32_t, 64> worth{};
+  for (int square = 0; square < 64; ++square)
+    worth[square] = 8 - std::abs(4 - COLUMNOF(square)) - std::abs(4 - ROWOF(square));
+  return worth;
+}();
+
+// The private board: piece values by square, and which squares each side occupies.
+struct TSEARCH {
+  std::int32_t square[64];
+  std::uint64_t occupied[2];  // [0] White, [1] Black
+  std::int64_t maxlevel;
+  std::uint64_t nodes;
+};
+
+constexpr int SIDEINDEX(int side) {
+  return side > 0 ? 0 : 1;
+}
+
+// Calls visit(to) for every destination of the piece on from, in MOVELIST's order,
+// until visit returns true; then returns true.
+template <typename VISIT>
+inline bool FOREACHTARGET(const TSEARCH& s, int from, int side, VISIT&& visit) {
+  const std::int32_t* square = s.square;
+  auto walk = [&](int first, int last) {  // the rays of QUEENRAYS from first to last
+    for (int d = first; d <= last; ++d) {
+      const std::uint8_t* ray = QUEENRAYS.squares[from][d];
+      for (int i = 0, n = QUEENRAYS.count[from][d]; i < n; ++i) {
+        const std::int32_t there = square[ray[i]] * side;
+        if (there > 0) break;  // own piece
+        if (visit(ray[i])) return true;
+        if (there != 0) break;  // enemy piece, taken
+      }
+    }
+    return false;
+  };
+  auto leap = [&](const TTARGETS& table) {
+    const std::uint8_t* targets = table.squares[from][0];
+    for (int i = 0, n = table.count[from][0]; i < n; ++i)
+      if (square[targets[i]] * side <= 0 && visit(targets[i])) return true;
+    return false;
+  };
+  switch (std::abs(square[from])) {
+    case PAWNVALUE: {
+      const int column = COLUMNOF(from), ahead = ROWOF(from) - side;
+      if (ahead < 0 || ahead > 7) return false;
+      const int front = ahead * 8 + column;
+      if (column > 0 && square[front - 1] * side < 0 && visit(front - 1)) return true;
+      if (column < 7 && square[front + 1] * side < 0 && visit(front + 1)) return true;
+      if (square[front] != 0) return false;
+      if (visit(front)) return true;
+      const bool onstartrow = ROWOF(from) == (side > 0 ? 6 : 1);
+      return onstartrow && square[front - 8 * side] == 0 && visit(front - 8 * side);
+    }
+    case KNIGHTVALUE:
+      return leap(KNIGHTTARGETS);
+    case BISHOPVALUE:
+      return walk(0, 3);
+    case ROOKVALUE:
+      return walk(4, 7);
+    case QUEENVALUE:
+      return walk(0, 7);
+    default:
+      return leap(KINGTARGETS);
+  }
+}
+
+// Calls visit(from, to) for every move of side, pieces from h1 toward a8, until it returns true.
+template <typename VISIT>
+inline void FOREACHMOVE(const TSEARCH& s, int side, VISIT&& visit) {
+  for (std::uint64_t pieces = s.occupied[SIDEINDEX(side)]; pieces != 0;) {
+    const int from = 63 - __builtin_clzll(pieces);
+    pieces ^= std::uint64_t{1} << from;
+    if (FOREACHTARGET(s, from, side, [&](int to) { return visit(from, to); })) return;
+  }
+}
+
+void RECORDBEST(std::int64_t level, int from, int to) {
+  BESTA[level] = COLUMNOF(from);
+  BESTB[level] = ROWOF(from);
+  BESTX[level] = COLUMNOF(to);
+  BESTY[level] = ROWOF(to);
+}
+
+// The deepest level: each move is worth its gain alone, so none is played.
+std::int32_t SEARCHLEAF(TSEARCH& s, std::int64_t level, int side, std::int32_t beta) {
+  std::int32_t best = -10000;
+  int bestfrom = -1, bestto = -1;
+  std::uint64_t nodes = 0;
+  FOREACHMOVE(s, side, [&](int from, int to) {
+    ++nodes;
+    const std::int32_t gain = std::abs(s.square[to]) + CENTREWORTH[to];
+    if (gain <= best) return false;
+    best = gain;
+    bestfrom = from;
+    bestto = to;
+    return best >= beta;
+  });
+  s.nodes += nodes;
+  if (bestfrom >= 0) RECORDBEST(level, bestfrom, bestto);
   return best;
+}
+
+std::int32_t SEARCHNODE(TSEARCH& s, std::int64_t level, int side, std::int32_t beta) {
+  std::int32_t best = -10000;
+  std::uint64_t& own = s.occupied[SIDEINDEX(side)];
+  std::uint64_t& enemy = s.occupied[SIDEINDEX(-side)];
+  FOREACHMOVE(s, side, [&](int from, int to) {
+    ++s.nodes;
+    if (level == 1)
+      PRINTREPLY("info currmove " +
+                 COORDTOSTR(COLUMNOF(from), ROWOF(from), COLUMNOF(to), ROWOF(to)));
+    const std::int32_t moved = s.square[from], captured = s.square[to];
+    const std::int32_t gain = std::abs(captured) + CENTREWORTH[to];
+    // Play it: a pawn arriving on an end row is a queen. Only these two squares change.
+    const bool promotes = std::abs(moved) == PAWNVALUE && (ROWOF(to) == 0 || ROWOF(to) == 7);
+    s.square[to] = promotes ? moved * 9 : moved;
+    s.square[from] = 0;
+    const std::uint64_t frombit = std::uint64_t{1} << from, tobit = std::uint64_t{1} << to;
+    own ^= frombit | tobit;
+    enemy &= ~tobit;
+
+    std::int32_t value = gain;
+    if (level + 1 < s.maxlevel) {
+      value -= SEARCHNODE(s, level + 1, -side, gain - best);
+    } else if (level + 1 == s.maxlevel) {
+      value -= SEARCHLEAF(s, level + 1, -side, gain - best);
+    }
+
+    s.square[from] = moved;
+    s.square[to] = captured;
+    own ^= frombit | tobit;
+    if (captured != 0) enemy |= tobit;
+
+    if (value <= best) return false;
+    RECORDBEST(level, from, to);
+    best = value;
+    return best >= beta;
+  });
+  return best;
+}
+
+}  // namespace
+
+std::int64_t EVALUATE(std::int64_t side, std::int64_t bound) {
+  TSEARCH s;
+  s.occupied[0] = s.occupied[1] = 0;
+  for (int square = 0; square < 64; ++square) {
+    const std::int64_t value = BOARD[ROWOF(square)][COLUMNOF(square)];
+    s.square[square] = static_cast<std::int32_t>(value);
+    if (value != 0)
+      s.occupied[SIDEINDEX(static_cast<int>(SIGN(value)))] |= std::uint64_t{1} << square;
+  }
+  s.maxlevel = MAXLEVEL;
+  s.nodes = 0;
+  // Relative to the side: its best starts at -10000, and it stops once that reaches beta.
+  const std::int32_t beta = static_cast<std::int32_t>(-side * bound);
+  const std::int32_t best = SEARCHNODE(s, LEVEL + 1, static_cast<int>(side), beta);
+  SEARCHNODES += s.nodes;
+  return -side * best;
 }
