@@ -101,8 +101,8 @@ constexpr int SIDEINDEX(int side) {
 
 // Calls visit(to) for every destination of the piece on from, in MOVELIST's order,
 // until visit returns true; then returns true.
-template <typename VISIT>
-inline bool FOREACHTARGET(const TSEARCH& s, int from, int side, VISIT&& visit) {
+template <int side, typename VISIT>
+inline bool FOREACHTARGET(const TSEARCH& s, int from, VISIT&& visit) {
   const std::int32_t* square = s.square;
   auto walk = [&](int first, int last) {  // the rays of QUEENRAYS from first to last
     for (int d = first; d <= last; ++d) {
@@ -148,12 +148,12 @@ inline bool FOREACHTARGET(const TSEARCH& s, int from, int side, VISIT&& visit) {
 }
 
 // Calls visit(from, to) for every move of side, pieces from h1 toward a8, until it returns true.
-template <typename VISIT>
-inline void FOREACHMOVE(const TSEARCH& s, int side, VISIT&& visit) {
+template <int side, typename VISIT>
+inline void FOREACHMOVE(const TSEARCH& s, VISIT&& visit) {
   for (std::uint64_t pieces = s.occupied[SIDEINDEX(side)]; pieces != 0;) {
     const int from = 63 - __builtin_clzll(pieces);
     pieces ^= std::uint64_t{1} << from;
-    if (FOREACHTARGET(s, from, side, [&](int to) { return visit(from, to); })) return;
+    if (FOREACHTARGET<side>(s, from, [&](int to) { return visit(from, to); })) return;
   }
 }
 
@@ -165,11 +165,12 @@ void RECORDBEST(std::int64_t level, int from, int to) {
 }
 
 // The deepest level: each move is worth its gain alone, so none is played.
-std::int32_t SEARCHLEAF(TSEARCH& s, std::int64_t level, int side, std::int32_t beta) {
+template <int side>
+std::int32_t SEARCHLEAF(TSEARCH& s, std::int64_t level, std::int32_t beta) {
   std::int32_t best = -10000;
   int bestfrom = -1, bestto = -1;
   std::uint64_t nodes = 0;
-  FOREACHMOVE(s, side, [&](int from, int to) {
+  FOREACHMOVE<side>(s, [&](int from, int to) {
     ++nodes;
     const std::int32_t gain = std::abs(s.square[to]) + CENTREWORTH[to];
     if (gain <= best) return false;
@@ -183,11 +184,12 @@ std::int32_t SEARCHLEAF(TSEARCH& s, std::int64_t level, int side, std::int32_t b
   return best;
 }
 
-std::int32_t SEARCHNODE(TSEARCH& s, std::int64_t level, int side, std::int32_t beta) {
+template <int side>
+std::int32_t SEARCHNODE(TSEARCH& s, std::int64_t level, std::int32_t beta) {
   std::int32_t best = -10000;
   std::uint64_t& own = s.occupied[SIDEINDEX(side)];
   std::uint64_t& enemy = s.occupied[SIDEINDEX(-side)];
-  FOREACHMOVE(s, side, [&](int from, int to) {
+  FOREACHMOVE<side>(s, [&](int from, int to) {
     ++s.nodes;
     if (level == 1)
       PRINTREPLY("info currmove " +
@@ -204,9 +206,9 @@ std::int32_t SEARCHNODE(TSEARCH& s, std::int64_t level, int side, std::int32_t b
 
     std::int32_t value = gain;
     if (level + 1 < s.maxlevel) {
-      value -= SEARCHNODE(s, level + 1, -side, gain - best);
+      value -= SEARCHNODE<-side>(s, level + 1, gain - best);
     } else if (level + 1 == s.maxlevel) {
-      value -= SEARCHLEAF(s, level + 1, -side, gain - best);
+      value -= SEARCHLEAF<-side>(s, level + 1, gain - best);
     }
 
     s.square[from] = moved;
@@ -237,7 +239,8 @@ std::int64_t EVALUATE(std::int64_t side, std::int64_t bound) {
   s.nodes = 0;
   // Relative to the side: its best starts at -10000, and it stops once that reaches beta.
   const std::int32_t beta = static_cast<std::int32_t>(-side * bound);
-  const std::int32_t best = SEARCHNODE(s, LEVEL + 1, static_cast<int>(side), beta);
+  const std::int32_t best =
+      side > 0 ? SEARCHNODE<WHITE>(s, LEVEL + 1, beta) : SEARCHNODE<BLACK>(s, LEVEL + 1, beta);
   SEARCHNODES += s.nodes;
   return -side * best;
 }
