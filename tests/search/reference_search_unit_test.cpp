@@ -1,61 +1,17 @@
-// The engine's search against a plain reading of its definition: the same value, the
-// same announcements, the same best-move tables and the same number of moves examined,
-// over many positions and every depth from 1 to 5.
+// The engine's search against the plain reading of its definition (PLAINEVALUATE): the same value,
+// the same announcements, the same best-move tables and the same number of moves examined, over
+// many positions and every depth from 1 to 5.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "board/board.h"
+#include "plain_search.h"
 #include "search/search.h"
 #include "support/capture.h"
 #include "support/positions.h"
 
 namespace {
-
-// The search as defined: every move played on BOARD and taken back, the running total in
-// SCORE, the tables written at LEVEL on each strict improvement, an inclusive cut-off.
-std::int64_t reference_evaluate(std::int64_t side, std::int64_t bound, std::uint64_t& nodes) {
-  ++LEVEL;
-  std::int64_t best = side * 10000;
-  std::int64_t columns[TARGETCAPACITY], rows[TARGETCAPACITY], last;
-  for (std::int64_t row = 7; row >= 0; --row) {
-    for (std::int64_t column = 7; column >= 0; --column) {
-      if (SIGN(BOARD[row][column]) != side) continue;
-      MOVELIST(column, row, columns, rows, last);
-      for (std::int64_t k = 0; k <= last; ++k) {
-        const std::int64_t tx = columns[k], ty = rows[k];
-        if (LEVEL == 1)
-          std::printf("info currmove %s\r\n", COORDTOSTR(column, row, tx, ty).c_str());
-        ++nodes;
-        const std::int64_t saved = SCORE, moved = BOARD[row][column], captured = BOARD[ty][tx];
-        MAKEMOVE(column, row, tx, ty);
-        const std::int64_t d = std::abs(4 - tx) + std::abs(4 - ty);
-        if (LEVEL < MAXLEVEL)
-          SCORE += reference_evaluate(-side, best - captured + (8 - d) * side, nodes);
-        SCORE += captured + side * (d - 8);
-        if ((side > 0 && SCORE < best) || (side < 0 && SCORE > best)) {
-          BESTA[LEVEL] = column;
-          BESTB[LEVEL] = row;
-          BESTX[LEVEL] = tx;
-          BESTY[LEVEL] = ty;
-          best = SCORE;
-          if ((side > 0 && best <= bound) || (side < 0 && best >= bound)) {
-            BOARD[row][column] = moved;
-            BOARD[ty][tx] = captured;
-            SCORE = saved;
-            --LEVEL;
-            return best;
-          }
-        }
-        BOARD[row][column] = moved;
-        BOARD[ty][tx] = captured;
-        SCORE = saved;
-      }
-    }
-  }
-  --LEVEL;
-  return best;
-}
 
 struct Outcome {
   std::int64_t value;
@@ -94,7 +50,7 @@ Outcome run_engine(std::int64_t side, std::int64_t bound) {
 Outcome run_reference(std::int64_t side, std::int64_t bound) {
   Outcome o{};
   o.output = capture_output([&] {
-    o.value = reference_evaluate(side, bound, o.nodes);
+    o.value = PLAINEVALUATE(side, bound, o.nodes);
     std::fflush(stdout);
   });
   save_tables(o.tables);
