@@ -83,7 +83,7 @@ constexpr TTARGETS KINGTARGETS = LEAPTABLE(KINGSTEPS);
 constexpr std::array<std::int32_t, 64> CENTREWORTH = [] {
   std::array<std::int32_t, 64> worth{};
   for (int square = 0; square < 64; ++square)
-    worth[square] = 8 - std::abs(4 - COLUMNOF(square)) - std::abs(4 - ROWOF(square));
+    worth[square] = 8 - APART(COLUMNOF(square), 4) - APART(ROWOF(square), 4);
   return worth;
 }();
 
