@@ -38,6 +38,9 @@ constexpr int COLUMNOF(int square) {
 constexpr int ROWOF(int square) {
   return square >> 3;
 }
+constexpr int APART(int a, int b) {
+  return a > b ? a - b : b - a;
+}
 
 // Every destination of one piece on one square, in list order, for pieces whose moves
 // do not depend on the position except for where they stop.
