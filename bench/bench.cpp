@@ -4,14 +4,16 @@
 // same process, with the speed-up between them. The last line, "bench: N", is the
 // total node count: the search is deterministic, so N is a fingerprint of its behaviour.
 //
-// Usage: morvane-bench [repetitions]   (the engine's rate is that of its fastest repetition)
+// Usage: morvane-bench [repetitions]   (the engine's time is the median of the repetitions)
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "board/board.h"
 #include "plain_search.h"
@@ -86,29 +88,32 @@ int main(int argc, char** argv) {
   const int nowhere = open("/dev/null", O_WRONLY);
   dup2(nowhere, 1);
 
-  double best_seconds = 0;
+  std::vector<double> times;
   std::uint64_t total_nodes = 0;
   for (int repetition = 0; repetition < repetitions; ++repetition) {
-    double seconds = 0;
+    double elapsed = 0;
     total_nodes = 0;
     for (const char* fen : POSITIONS) {
       const Result r = search_position(fen);
-      seconds += r.seconds;
+      elapsed += r.seconds;
       total_nodes += r.nodes;
       if (repetition == 0)
         std::fprintf(report, "%-72s %-5s %12llu nodes %9.3f ms\n", fen, r.move.c_str(),
                      static_cast<unsigned long long>(r.nodes), r.seconds * 1000);
     }
-    if (repetition == 0 || seconds < best_seconds) best_seconds = seconds;
+    times.push_back(elapsed);
   }
-  std::fprintf(report, "engine: %llu nodes in %.3f s, %.1f million nodes per second\n",
-               static_cast<unsigned long long>(total_nodes), best_seconds,
-               total_nodes / best_seconds / 1e6);
+  std::sort(times.begin(), times.end());
+  const double seconds = times[times.size() / 2];
+  std::fprintf(report,
+               "engine: %llu nodes in %.3f s (median of %d), %.1f million nodes per second\n",
+               static_cast<unsigned long long>(total_nodes), seconds, repetitions,
+               total_nodes / seconds / 1e6);
   const Result plain = plain_search_all();
   std::fprintf(report, "plain search: %llu nodes in %.3f s, %.1f million nodes per second\n",
                static_cast<unsigned long long>(plain.nodes), plain.seconds,
                plain.nodes / plain.seconds / 1e6);
-  std::fprintf(report, "speed-up over the plain search: %.2fx\n", plain.seconds / best_seconds);
+  std::fprintf(report, "speed-up over the plain search: %.2fx\n", plain.seconds / seconds);
   if (plain.nodes != total_nodes) {
     std::fprintf(report, "the two searches disagree on the node total\n");
     return 1;
