@@ -1,5 +1,6 @@
 #include "driver/lines.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +25,12 @@ static bool FILLINPUT() {
       return true;
     }
     if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A parent may hand over its pipe in non-blocking mode: nothing has arrived yet,
+      // which is no end. Wait for the next byte as a blocking read would.
+      pollfd ready = {HINPUT.fd, POLLIN, 0};
+      if (poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+    }
     HINPUT.ended = true;  // end of stream, or a failure that counts as one
   }
   return false;
