@@ -90,6 +90,57 @@ constexpr std::array<std::int32_t, 64> CENTREWORTH = [] {
   return worth;
 }();
 
+// The same destinations as squares of a 64-bit mask (bit n is square n), for the deepest
+// level, which often only needs to know how many moves a piece has and whether any of them
+// could beat the best so far.
+struct TMASKS {
+  std::uint64_t ray[64][8] = {};  // the squares of each ray of QUEENRAYS
+  bool increasing[8] = {};        // along the ray, square numbers grow
+  std::uint64_t knight[64] = {};
+  std::uint64_t king[64] = {};
+  std::uint64_t pawncaptures[2][64] = {};  // [0] White, [1] Black
+  std::uint64_t worthmore[9] = {};         // [b]: squares worth more than b, for b = 0..8
+};
+
+constexpr std::uint64_t BIT(int square) {
+  return std::uint64_t{1} << square;
+}
+
+// The number of squares in a mask. Without a POPCNT instruction (the binary targets every
+// x86-64) the compiler's builtin is a library call; this is a handful of inline instructions.
+constexpr std::uint64_t COUNTSQUARES(std::uint64_t mask) {
+  mask -= (mask >> 1) & 0x5555555555555555ULL;
+  mask = (mask & 0x3333333333333333ULL) + ((mask >> 2) & 0x3333333333333333ULL);
+  mask = (mask + (mask >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+  return (mask * 0x0101010101010101ULL) >> 56;
+}
+
+constexpr TMASKS MASKS = [] {
+  TMASKS masks;
+  for (int d = 0; d < 8; ++d) {
+    const STEP step = QUEENDIRECTIONS[d];
+    masks.increasing[d] = step.dr > 0 || (step.dr == 0 && step.dc > 0);
+  }
+  for (int from = 0; from < 64; ++from) {
+    for (int d = 0; d < 8; ++d)
+      for (int i = 0; i < QUEENRAYS.count[from][d]; ++i)
+        masks.ray[from][d] |= BIT(QUEENRAYS.squares[from][d][i]);
+    for (int i = 0; i < KNIGHTTARGETS.count[from][0]; ++i)
+      masks.knight[from] |= BIT(KNIGHTTARGETS.squares[from][0][i]);
+    for (int i = 0; i < KINGTARGETS.count[from][0]; ++i)
+      masks.king[from] |= BIT(KINGTARGETS.squares[from][0][i]);
+    for (int side = 0; side < 2; ++side) {
+      const int ahead = ROWOF(from) + (side == 0 ? -1 : 1), column = COLUMNOF(from);
+      if (ahead < 0 || ahead > 7) continue;
+      if (column > 0) masks.pawncaptures[side][from] |= BIT(ahead * 8 + column - 1);
+      if (column < 7) masks.pawncaptures[side][from] |= BIT(ahead * 8 + column + 1);
+    }
+    for (int b = 0; b < 9; ++b)
+      if (CENTREWORTH[from] > b) masks.worthmore[b] |= BIT(from);
+  }
+  return masks;
+}();
+
 // The private board: piece values by square, and which squares each side occupies.
 struct TSEARCH {
   std::int32_t square[64];
@@ -150,6 +201,48 @@ inline bool FOREACHTARGET(const TSEARCH& s, int from, VISIT&& visit) {
   }
 }
 
+// The destinations FOREACHTARGET visits, as a mask, in no particular order.
+template <int side>
+inline std::uint64_t TARGETMASK(const TSEARCH& s, int from) {
+  const std::uint64_t own = s.occupied[SIDEINDEX(side)], enemy = s.occupied[SIDEINDEX(-side)];
+  const std::uint64_t occupied = own | enemy;
+  auto rays = [&](int first, int last) {
+    std::uint64_t reached = 0;
+    for (int d = first; d <= last; ++d) {
+      std::uint64_t ray = MASKS.ray[from][d];
+      if (const std::uint64_t pieces = ray & occupied) {
+        const int stop =
+            MASKS.increasing[d] ? __builtin_ctzll(pieces) : 63 - __builtin_clzll(pieces);
+        ray ^= MASKS.ray[stop][d];  // the ray ends on the first piece
+      }
+      reached |= ray;
+    }
+    return reached & ~own;
+  };
+  switch (std::abs(s.square[from])) {
+    case PAWNVALUE: {
+      std::uint64_t reached = MASKS.pawncaptures[SIDEINDEX(side)][from] & enemy;
+      const int ahead = ROWOF(from) - side, front = from - 8 * side;
+      if (ahead >= 0 && ahead <= 7 && !(occupied & BIT(front))) {
+        reached |= BIT(front);
+        const bool onstartrow = ROWOF(from) == (side > 0 ? 6 : 1);
+        if (onstartrow && !(occupied & BIT(front - 8 * side))) reached |= BIT(front - 8 * side);
+      }
+      return reached;
+    }
+    case KNIGHTVALUE:
+      return MASKS.knight[from] & ~own;
+    case BISHOPVALUE:
+      return rays(0, 3);
+    case ROOKVALUE:
+      return rays(4, 7);
+    case QUEENVALUE:
+      return rays(0, 7);
+    default:
+      return MASKS.king[from] & ~own;
+  }
+}
+
 // Calls visit(from, to) for every move of side, pieces from h1 toward a8, until it returns true.
 template <int side, typename VISIT>
 inline void FOREACHMOVE(const TSEARCH& s, VISIT&& visit) {
@@ -167,21 +260,71 @@ void RECORDBEST(std::int64_t level, int from, int to) {
   BESTY[level] = ROWOF(to);
 }
 
-// The deepest level: each move is worth its gain alone, so none is played.
+// The deepest level: each move is worth its gain alone, so none is played, and a piece's
+// moves need not be taken one by one. In the defined order the level stops at the first move
+// that reaches beta; until then it counts every move and keeps the first move of the highest
+// gain. So each piece's destinations are taken as a mask: counted at once, their highest gain
+// found from the few captures and the worth of the best quiet square; only the piece holding
+// the move that reaches beta is walked in order, and at the end the piece holding the best move.
 template <int side>
 std::int32_t SEARCHLEAF(TSEARCH& s, std::int64_t level, std::int32_t beta) {
   std::int32_t best = -10000;
-  int bestfrom = -1, bestto = -1;
+  int bestfrom = -1, bestto = -1;  // bestto -1: the first destination of bestfrom worth best
   std::uint64_t nodes = 0;
-  FOREACHMOVE<side>(s, [&](int from, int to) {
-    ++nodes;
-    const std::int32_t gain = std::abs(s.square[to]) + CENTREWORTH[to];
-    if (gain <= best) return false;
-    best = gain;
-    bestfrom = from;
-    bestto = to;
-    return best >= beta;
-  });
+  const std::uint64_t enemy = s.occupied[SIDEINDEX(-side)];
+  auto gain = [&](int to) { return std::abs(s.square[to]) + CENTREWORTH[to]; };
+  // Whether a move to one of these squares could beat best.
+  auto mayimprove = [&](std::uint64_t targets) {
+    if (best < 0) return true;
+    if (best < 8 && (targets & ~enemy & MASKS.worthmore[best])) return true;
+    for (std::uint64_t captures = targets & enemy; captures != 0; captures &= captures - 1)
+      if (gain(__builtin_ctzll(captures)) > best) return true;
+    return false;
+  };
+  // The highest gain of a move to one of these squares (at least one).
+  auto highest = [&](std::uint64_t targets) {
+    std::int32_t most = 0;
+    for (std::uint64_t captures = targets & enemy; captures != 0; captures &= captures - 1)
+      most = std::max(most, gain(__builtin_ctzll(captures)));
+    const std::uint64_t quiet = targets & ~enemy;
+    for (int worth = 8; worth > most && quiet != 0; --worth)
+      if (quiet & MASKS.worthmore[worth - 1]) return worth;
+    return most;
+  };
+
+  for (std::uint64_t pieces = s.occupied[SIDEINDEX(side)]; pieces != 0;) {
+    const int from = 63 - __builtin_clzll(pieces);
+    pieces ^= BIT(from);
+    const std::uint64_t targets = TARGETMASK<side>(s, from);
+    if (targets == 0) continue;
+    if (mayimprove(targets)) {
+      const std::int32_t most = highest(targets);
+      if (most >= beta) {  // walk this piece's moves in order up to the one that reaches beta
+        FOREACHTARGET<side>(s, from, [&](int to) {
+          ++nodes;
+          const std::int32_t value = gain(to);
+          if (value <= best) return false;
+          best = value;
+          bestfrom = from;
+          bestto = to;
+          return best >= beta;
+        });
+        break;
+      }
+      if (most > best) {
+        best = most;
+        bestfrom = from;
+        bestto = -1;
+      }
+    }
+    nodes += COUNTSQUARES(targets);
+  }
+  if (bestfrom >= 0 && bestto < 0) {
+    FOREACHTARGET<side>(s, bestfrom, [&](int to) {
+      bestto = to;
+      return gain(to) == best;
+    });
+  }
   s.nodes += nodes;
   if (bestfrom >= 0) RECORDBEST(level, bestfrom, bestto);
   return best;
