@@ -5,8 +5,8 @@
 // keeps the defined values, tables and announcements. For speed it works on a
 // private copy of the board made when the search starts (BOARD itself is never
 // touched) with per-square target tables derived from the board's step tables,
-// and the deepest level, where most moves are examined, scores each move by
-// its own contribution without playing it.
+// and the deepest level, where most moves are examined, scores moves by their
+// own contribution without playing them, a piece at a time (SEARCHLEAF).
 //
 // Values inside are relative to the side to move (higher is better for it):
 // the defined score counts from Black's side, so relative = -side * score. A
