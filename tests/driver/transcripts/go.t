@@ -71,3 +71,13 @@
 <board 7r/8/8/8/8/8/2k5/K7
 <currmoves a1a2 a1b2 a1b1
 < bestmove a1a2
+=== checkmate_gives_bestmove_0000_and_no_second_report
+> position startpos moves f2f3 e7e5 g2g4 d8h4
+> go
+> isready
+<board rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR
+<currmoves g1h3 f1g2 f1h3 e1f2 b1a3 b1c3 h2h3 e2e3 e2e4 d2d3 d2d4 c2c3
+<currmoves c2c4 b2b3 b2b4 a2a3 a2a4 f3f4 g4g5
+< bestmove 0000
+< readyok
+
