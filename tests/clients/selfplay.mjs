@@ -17,6 +17,7 @@ const starts = [
   'rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3',
   '4k3/1PP5/8/8/8/8/5pp1/4K3 w - - 0 1',
   'r3k2r/1P4P1/8/2pP4/5pP1/8/1p4p1/R3K2R w KQkq c6 0 1',
+  'rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3', // White is checkmated
 ];
 
 // mulberry32: small, seeded and the same on every machine.
@@ -48,7 +49,12 @@ function shownBoard(lines) {
 function pickOpponentMove(chess) {
   const moves = chess.moves({ verbose: true });
   const special = moves.filter(isSpecial);
-  const pool = special.length > 0 && random(3) !== 0 ? special : moves;
+  const pawnMoves = moves.filter((m) => m.piece === 'p');
+  // Castling, en passant and promotions when they are there; otherwise pawns often walk on
+  // toward promotion.
+  let pool = moves;
+  if (special.length > 0 && random(3) !== 0) pool = special;
+  else if (pawnMoves.length > 0 && random(2) === 0) pool = pawnMoves;
   const move = pool[random(pool.length)];
   if (!move.promotion) return move;
   const piece = 'qrbn'[random(4)];
@@ -62,7 +68,8 @@ await engine.readUntil(/^uciok$/);
 for (let game = 0; game < games; game++) {
   const start = starts[game % starts.length];
   const chess = start === 'startpos' ? new Chess() : new Chess(start);
-  const engineColour = game % 2 === 0 ? 'w' : 'b';
+  // Each round over the starts swaps colours, so every start is played from both sides.
+  const engineColour = Math.floor(game / starts.length) % 2 === 0 ? 'w' : 'b';
   const played = [];
   engine.send('ucinewgame');
   stats.games++;
