@@ -10,10 +10,12 @@ namespace {
 
 const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
 
+using Move = std::vector<std::int64_t>;  // from column, from row, to column, to row
+
 struct SearchRun {
   std::int64_t value;
   std::string output;
-  std::int64_t root[4];
+  Move root;  // what level 1 of the best-move tables holds afterwards
 };
 
 // One top-level search as the move choice runs it.
@@ -22,10 +24,7 @@ SearchRun search(const char* placement, std::int64_t side, std::int64_t depth = 
   MAXLEVEL = depth;
   SearchRun run{};
   run.output = capture_output([&] { run.value = EVALUATE(side, side * -10000); });
-  run.root[0] = BESTA[1];
-  run.root[1] = BESTB[1];
-  run.root[2] = BESTX[1];
-  run.root[3] = BESTY[1];
+  run.root = {BESTA[1], BESTB[1], BESTX[1], BESTY[1]};
   MAXLEVEL = 5;
   EXPECT_EQ(board_placement(), placement) << "the board is put back";
   EXPECT_EQ(LEVEL, 0);
@@ -55,8 +54,7 @@ TEST(Search, StartPositionChoosesE2E4) {
   EXPECT_EQ(run.output, currmoves({"g1f3", "g1h3", "b1a3", "b1c3", "h2h3", "h2h4", "g2g3",
                                    "g2g4", "f2f3", "f2f4", "e2e3", "e2e4", "d2d3", "d2d4",
                                    "c2c3", "c2c4", "b2b3", "b2b4", "a2a3", "a2a4"}));
-  EXPECT_EQ(std::vector<std::int64_t>(run.root, run.root + 4),
-            (std::vector<std::int64_t>{4, 6, 4, 4}));
+  EXPECT_EQ(run.root, (Move{4, 6, 4, 4}));
 }
 
 TEST(Search, OnePlyScoresEachMoveByItsOwnContribution) {
@@ -68,8 +66,7 @@ TEST(Search, BlackAnswersE2E4WithE7E5) {
   EXPECT_EQ(run.value, 106);
   const std::string first = currmoves({"h7h6", "h7h5", "g7g6"});  // rank 7 before rank 8
   EXPECT_EQ(run.output.substr(0, first.size()), first);
-  EXPECT_EQ(std::vector<std::int64_t>(run.root, run.root + 4),
-            (std::vector<std::int64_t>{4, 1, 4, 3}));
+  EXPECT_EQ(run.root, (Move{4, 1, 4, 3}));
 }
 
 TEST(Search, ASideWithoutMovesScoresItsBound) {
@@ -77,16 +74,14 @@ TEST(Search, ASideWithoutMovesScoresItsBound) {
   SearchRun run = search("k7/8/8/4p3/4P3/8/8/8", WHITE);
   EXPECT_EQ(run.value, 10000);
   EXPECT_EQ(run.output, "");
-  EXPECT_EQ(std::vector<std::int64_t>(run.root, run.root + 4),
-            (std::vector<std::int64_t>{7, 7, 7, 7}));
+  EXPECT_EQ(run.root, (Move{7, 7, 7, 7}));
 }
 
 TEST(Search, TopLevelCutsOffWhenTheOpponentIsLeftWithoutMoves) {
   SearchRun run = search("k7/8/8/4p3/4P3/8/8/8", BLACK);
   EXPECT_EQ(run.value, 10000 + 1);  // White has no move; b8 lies 7 from e4
   EXPECT_EQ(run.output, currmoves({"a8b8"}));
-  EXPECT_EQ(std::vector<std::int64_t>(run.root, run.root + 4),
-            (std::vector<std::int64_t>{0, 0, 1, 0}));
+  EXPECT_EQ(run.root, (Move{0, 0, 1, 0}));
 }
 
 TEST(Search, NoImprovementKeepsTheEarlierRootMove) {
@@ -94,6 +89,5 @@ TEST(Search, NoImprovementKeepsTheEarlierRootMove) {
   SearchRun run = search("1r5k/8/8/8/8/8/7r/K7", WHITE);
   EXPECT_EQ(run.value, 10000);
   EXPECT_EQ(run.output, currmoves({"a1a2", "a1b2", "a1b1"}));
-  EXPECT_EQ(std::vector<std::int64_t>(run.root, run.root + 4),
-            (std::vector<std::int64_t>{3, 3, 3, 3}));
+  EXPECT_EQ(run.root, (Move{3, 3, 3, 3}));
 }
