@@ -10,7 +10,7 @@
 
 #include "board/board.h"
 #include "driver/driver.h"
-#include "driver/lines.h"
+#include "platform/lines.h"
 #include "search/search.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -1,7 +1,7 @@
 // The position, its start and the text forms of moves and of the board.
 #include "board/board.h"
 
-#include "driver/lines.h"
+#include "platform/lines.h"
 
 TBOARD BOARD;
 std::int64_t ACTIVECOLOR = WHITE;
@@ -35,7 +35,7 @@ std::string COORDTOSTR(std::int64_t fromcolumn, std::int64_t fromrow, std::int64
   return {FILELETTER(fromcolumn), RANKDIGIT(fromrow), FILELETTER(tocolumn), RANKDIGIT(torow)};
 }
 
-void STRTOCOORD(const std::string& text, std::int64_t& fromcolumn, std::int64_t& fromrow,
+void STRTOCOORD(std::string_view text, std::int64_t& fromcolumn, std::int64_t& fromrow,
                 std::int64_t& tocolumn, std::int64_t& torow) {
   auto code = [&](std::size_t i) {
     return static_cast<std::int64_t>(static_cast<unsigned char>(text[i]));

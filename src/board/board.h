@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 constexpr std::int64_t PAWNVALUE = 100;
 constexpr std::int64_t KNIGHTVALUE = 270;
@@ -53,7 +54,7 @@ std::string COORDTOSTR(std::int64_t fromcolumn, std::int64_t fromrow, std::int64
 
 // Reads the first four characters of a move text into coordinates. Checks nothing:
 // the text must hold at least four characters.
-void STRTOCOORD(const std::string& text, std::int64_t& fromcolumn, std::int64_t& fromrow,
+void STRTOCOORD(std::string_view text, std::int64_t& fromcolumn, std::int64_t& fromrow,
                 std::int64_t& tocolumn, std::int64_t& torow);
 
 // The letter of a square: "P N B R Q K" for White, lower case for Black, "." otherwise.
@@ -74,7 +75,7 @@ void MAKEMOVE(std::int64_t fromcolumn, std::int64_t fromrow, std::int64_t tocolu
 // The same for a move text that passed UCI::ISMOVE. A fifth letter n, b or r
 // turns a pawn that was just promoted into that piece; on any other move the
 // letter is ignored.
-void MAKEMOVE(const std::string& text);
+void MAKEMOVE(std::string_view text);
 
 void SAVEBD(TBOARD& copy);
 void RESTOREBD(const TBOARD& copy);

@@ -48,7 +48,7 @@ static std::int64_t PROMOTIONKIND(char letter) {
   }
 }
 
-void MAKEMOVE(const std::string& text) {
+void MAKEMOVE(std::string_view text) {
   std::int64_t fromcolumn, fromrow, tocolumn, torow;
   STRTOCOORD(text, fromcolumn, fromrow, tocolumn, torow);
   const bool pawnmoved = SIGN(BOARD[fromrow][fromcolumn]) * BOARD[fromrow][fromcolumn] == PAWNVALUE;

@@ -1,11 +1,10 @@
 #include "driver/driver.h"
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
+#include <new>
 
 #include "board/board.h"
-#include "driver/lines.h"
+#include "platform/lines.h"
 #include "search/search.h"
 #include "uci/uci.h"
 
@@ -46,13 +45,28 @@ TCOMMANDRESULT EXECUTE(const std::string& line) {
   return TCOMMANDRESULT::NEXT;
 }
 
+// Carries out a line, or drops it whole when it cannot be handled for lack of memory:
+// the position is then put back as it was, and the session goes on.
+static TCOMMANDRESULT EXECUTEORDROP(const std::string& line) {
+  TBOARD board;
+  SAVEBD(board);
+  const std::int64_t side = ACTIVECOLOR;
+  try {
+    return EXECUTE(line);
+  } catch (const std::bad_alloc&) {
+    RESTOREBD(board);
+    ACTIVECOLOR = side;
+    return TCOMMANDRESULT::NEXT;
+  }
+}
+
 void IO(std::int64_t fromcolumn, std::int64_t fromrow, std::int64_t tocolumn, std::int64_t torow) {
   REPORTBESTMOVE(fromcolumn, fromrow, tocolumn, torow);
   std::string line;
   for (;;) {
     if (ATENDOFINPUT()) ENDPROCESS();
     READLINE(line);
-    switch (EXECUTE(line)) {
+    switch (EXECUTEORDROP(line)) {
       case TCOMMANDRESULT::QUIT:
         ENDPROCESS();
       case TCOMMANDRESULT::GO:
@@ -64,14 +78,14 @@ void IO(std::int64_t fromcolumn, std::int64_t fromrow, std::int64_t tocolumn, st
 }
 
 void ENGINE() {
-  OPENINPUT(0);
+  OPENINPUT(STANDARDINPUT());
   LEVEL = 0;
   MAXLEVEL = 5;
   OPENLOG("morvane.log");
   STARTPOS();
   std::int64_t pending[4] = {-1, -1, -1, -1};  // from column below 0: nothing to report
   for (;;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    PAUSE(10);
     SCORE = 0;
     IO(pending[0], pending[1], pending[2], pending[3]);
     CHOOSEMOVE(pending[0], pending[1], pending[2], pending[3]);

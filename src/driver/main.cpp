@@ -1,9 +1,7 @@
-#include <csignal>
-
 #include "driver/driver.h"
+#include "platform/platform.h"
 
 int main() {
-  // A reader that goes away must not kill the engine: writes then simply fail.
-  std::signal(SIGPIPE, SIG_IGN);
+  STARTPLATFORM();
   ENGINE();
 }

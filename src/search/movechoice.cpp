@@ -1,6 +1,6 @@
 // Turning the search's root move into the engine's reported and played move.
 #include "board/board.h"
-#include "driver/lines.h"
+#include "platform/lines.h"
 #include "search/search.h"
 
 void CHOOSEMOVE(std::int64_t& fromcolumn, std::int64_t& fromrow, std::int64_t& tocolumn,

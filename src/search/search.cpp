@@ -21,7 +21,7 @@
 #include <cstdlib>
 
 #include "board/board.h"
-#include "driver/lines.h"
+#include "platform/lines.h"
 
 std::int64_t LEVEL = 0;
 std::int64_t MAXLEVEL = 5;

@@ -16,7 +16,7 @@ TPOSITIONDATA BLANKPOSITIONDATA() {
 }
 
 // The value of a string of decimal digits, held at the largest 64-bit value when too long.
-static std::int64_t DECIMALVALUE(const std::string& digits) {
+static std::int64_t DECIMALVALUE(std::string_view digits) {
   constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
   std::int64_t value = 0;
   for (char digit : digits) {
@@ -29,7 +29,7 @@ static std::int64_t DECIMALVALUE(const std::string& digits) {
 // Walks the placement field. Squares that a malformed rank would put off the
 // 8 by 8 grid (more than eight squares in a rank, or extra "/" that push the
 // last ranks below rank 1) are dropped; the counters move on regardless.
-static void PLACEPIECES(const std::string& placement, TPOSITIONDATA& position) {
+static void PLACEPIECES(std::string_view placement, TPOSITIONDATA& position) {
   std::int64_t file = 1, rank = 8;
   auto ongrid = [&](std::int64_t f) { return f >= 1 && f <= 8 && rank >= 1 && rank <= 8; };
   for (char c : placement) {
@@ -49,14 +49,14 @@ static void PLACEPIECES(const std::string& placement, TPOSITIONDATA& position) {
   }
 }
 
-TPOSITIONDATA PARSEFEN(const std::string& record) {
+TPOSITIONDATA PARSEFEN(std::string_view record) {
   TPOSITIONDATA position = BLANKPOSITIONDATA();
-  std::string fields[6];
-  std::string rest = record;
+  std::string_view fields[6];
+  std::string_view rest = record;
   for (int i = 0; i < 5; ++i) {
     const std::size_t space = rest.find(' ');
     fields[i] = rest.substr(0, space);
-    rest = space == std::string::npos ? std::string() : rest.substr(space + 1);
+    rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
   }
   fields[5] = rest;
   PLACEPIECES(fields[0], position);
@@ -70,23 +70,25 @@ TPOSITIONDATA PARSEFEN(const std::string& record) {
 
 namespace UCI {
 
-static bool ISPLACEMENT(const std::string& word) {
-  TWORDLIST ranks;
-  SPLITWORDS(word, '/', ranks);
-  if (ranks.size() != 8) return false;
-  for (const std::string& rank : ranks) {
-    if (!CONTAINSONLY(rank, "12345678BKNPQRbknpqr")) return false;
-  }
-  return true;
+// Eight rank texts between the "/", each only of digits and piece letters.
+static bool ISPLACEMENT(std::string_view word) {
+  std::int64_t ranks = 0;
+  bool letters = true;
+  FOREACHWORD(word, '/', [&](std::string_view rank) {
+    ++ranks;
+    letters = CONTAINSONLY(rank, "12345678BKNPQRbknpqr");
+    return letters && ranks <= 8;
+  });
+  return letters && ranks == 8;
 }
 
-static bool ISENPASSANT(const std::string& word) {
+static bool ISENPASSANT(std::string_view word) {
   return word == "-" || (word.size() == 2 && CONTAINSONLY(word.substr(0, 1), "abcdefgh") &&
                          CONTAINSONLY(word.substr(1, 1), "36"));
 }
 
 bool ISFENRECORD(const TWORDLIST& words, std::int64_t first) {
-  const std::string* field = &words[static_cast<std::size_t>(first)];
+  const std::string_view* field = &words[static_cast<std::size_t>(first)];
   return ISPLACEMENT(field[0]) && CONTAINSONLY(field[1], "wb") && field[1].size() == 1 &&
          (CONTAINSONLY(field[2], "KQkq") || field[2] == "-") && ISENPASSANT(field[3]) &&
          CONTAINSONLY(field[4], "0123456789") && CONTAINSONLY(field[5], "0123456789") &&
@@ -95,16 +97,20 @@ bool ISFENRECORD(const TWORDLIST& words, std::int64_t first) {
 
 bool GETFEN(const std::string& line, std::string& record) {
   record.clear();
+  // The first word "fen" and the six after it; the rest of the line is not looked at.
   TWORDLIST words;
-  SPLITWORDS(line, ' ', words);
-  std::size_t f = 0;
-  while (f < words.size() && words[f] != "fen")
-    ++f;
-  if (f == words.size() || words.size() < f + 7)
-    return false;  // no "fen", or fewer than six fields
-  if (!ISFENRECORD(words, static_cast<std::int64_t>(f + 1))) return false;
-  for (std::size_t i = f + 1; i <= f + 6; ++i) {
-    if (i > f + 1) record += ' ';
+  FOREACHWORD(line, ' ', [&](std::string_view word) {
+    if (!words.empty() || word == "fen") words.push_back(word);
+    return words.size() < 7;
+  });
+  if (words.size() < 7) return false;  // no "fen", or fewer than six fields
+  if (!ISFENRECORD(words, 1)) return false;
+  std::size_t length = 5;
+  for (std::size_t i = 1; i <= 6; ++i)
+    length += words[i].size();
+  record.reserve(length);
+  for (std::size_t i = 1; i <= 6; ++i) {
+    if (i > 1) record += ' ';
     record += words[i];
   }
   return true;

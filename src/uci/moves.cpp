@@ -4,54 +4,41 @@
 
 namespace UCI {
 
-bool CONTAINSONLY(const std::string& text, const std::string& allowed) {
-  return !text.empty() && text.find_first_not_of(allowed) == std::string::npos;
+bool CONTAINSONLY(std::string_view text, std::string_view allowed) {
+  return !text.empty() && text.find_first_not_of(allowed) == std::string_view::npos;
 }
 
-void SPLITWORDS(const std::string& text, char delimiter, TWORDLIST& words) {
+void SPLITWORDS(std::string_view text, char delimiter, TWORDLIST& words) {
   words.clear();
-  std::size_t position = 0;
-  for (;;) {
-    position = text.find_first_not_of(delimiter, position);
-    if (position == std::string::npos) return;
-    std::size_t end = text.find(delimiter, position);
-    if (end == std::string::npos) end = text.size();
-    words.push_back(text.substr(position, end - position));
-    position = end;
-  }
+  FOREACHWORD(text, delimiter, [&](std::string_view word) {
+    words.push_back(word);
+    return true;
+  });
 }
 
-bool ISMOVE(const std::string& text) {
+bool ISMOVE(std::string_view text) {
   if (text.size() < 4 || text.size() > 5) return false;
   const char* const allowed[5] = {"abcdefgh", "12345678", "abcdefgh", "12345678", "nbrq"};
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!CONTAINSONLY(std::string(1, text[i]), allowed[i])) return false;
+    if (!CONTAINSONLY(text.substr(i, 1), allowed[i])) return false;
   }
   return true;
 }
 
-bool GETMOVES(const std::string& line, TWORDLIST& moves) {
-  TWORDLIST words;
-  SPLITWORDS(line, ' ', words);
+bool GETMOVES(std::string_view line, TWORDLIST& moves) {
   moves.clear();
-  bool seen = false;
-  for (const std::string& word : words) {
-    if (!seen) {
-      seen = word == "moves";
-    } else if (ISMOVE(word)) {
-      moves.push_back(word);
-    }
-  }
+  FOREACHMOVE(line, [&](std::string_view move) { moves.push_back(move); });
   return !moves.empty();
 }
 
+// Each move is played as soon as it is read: a list of all of them could take many
+// times the memory of the line itself.
 void PLAYMOVES(const std::string& line) {
-  TWORDLIST moves;
-  if (!ISCOMMANDMOVES(line) || !GETMOVES(line, moves)) return;
-  for (const std::string& move : moves) {
+  if (!ISCOMMANDMOVES(line)) return;
+  FOREACHMOVE(line, [](std::string_view move) {
     MAKEMOVE(move);
     ACTIVECOLOR = -ACTIVECOLOR;
-  }
+  });
 }
 
 }  // namespace UCI

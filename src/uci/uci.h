@@ -6,12 +6,17 @@
 // line is ever trimmed.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// An ordered list of words; its last index is size() - 1, -1 when empty.
-using TWORDLIST = std::vector<std::string>;
+// An ordered list of words; its last index is size() - 1, -1 when empty. Each word
+// is a view into the text it was cut from, so that text must outlive the list.
+// Nothing that handles a whole command line collects its words: a line may be
+// megabytes long, and the readers below visit its words in place.
+using TWORDLIST = std::vector<std::string_view>;
 
 // A parsed FEN record. SQUARES is indexed [file - 1][rank - 1] (file 1 is a,
 // rank 1 is White's first rank) and holds piece codes -6..6 (k q r b n p are
@@ -28,7 +33,7 @@ struct TPOSITIONDATA {
 TPOSITIONDATA BLANKPOSITIONDATA();
 
 // Fills a record from the six validated fields that UCI::GETFEN produces.
-TPOSITIONDATA PARSEFEN(const std::string& record);
+TPOSITIONDATA PARSEFEN(std::string_view record);
 
 namespace UCI {
 
@@ -46,16 +51,44 @@ bool ISCOMMANDMOVES(const std::string& line);
 bool ISCOMMANDFEN(const std::string& line);
 
 // True when text is not empty and every character of it occurs in allowed.
-bool CONTAINSONLY(const std::string& text, const std::string& allowed);
+bool CONTAINSONLY(std::string_view text, std::string_view allowed);
+
+// Calls visit(word) for each maximal run of characters other than delimiter, in
+// order, with the word as a view into text; stops early when visit returns false.
+template <class VISIT>
+void FOREACHWORD(std::string_view text, char delimiter, VISIT visit) {
+  std::size_t position = 0;
+  for (;;) {
+    position = text.find_first_not_of(delimiter, position);
+    if (position == std::string_view::npos) return;
+    const std::size_t end = std::min(text.find(delimiter, position), text.size());
+    if (!visit(text.substr(position, end - position))) return;
+    position = end;
+  }
+}
 
 // Fills words with the maximal runs of characters other than delimiter.
-void SPLITWORDS(const std::string& text, char delimiter, TWORDLIST& words);
+void SPLITWORDS(std::string_view text, char delimiter, TWORDLIST& words);
 
 // A long algebraic move text: a1..h8 twice, then optionally one of n b r q.
-bool ISMOVE(const std::string& text);
+bool ISMOVE(std::string_view text);
+
+// Calls visit(move) for each move text that follows the first word "moves", in order.
+template <class VISIT>
+void FOREACHMOVE(std::string_view line, VISIT visit) {
+  bool seen = false;
+  FOREACHWORD(line, ' ', [&](std::string_view word) {
+    if (!seen) {
+      seen = word == "moves";
+    } else if (ISMOVE(word)) {
+      visit(word);
+    }
+    return true;
+  });
+}
 
 // Collects the move texts that follow the first word "moves"; true when there is one.
-bool GETMOVES(const std::string& line, TWORDLIST& moves);
+bool GETMOVES(std::string_view line, TWORDLIST& moves);
 
 // True when words[first] .. words[first + 5] (all present) form a valid record.
 bool ISFENRECORD(const TWORDLIST& words, std::int64_t first);
@@ -69,7 +102,7 @@ bool GETFEN(const std::string& line, std::string& record);
 void SETUPFEN(const std::string& line);
 
 // The position command's moves step: every move text after "moves" is played
-// as written, and the side to move flips after each.
+// as written, as it is read, and the side to move flips after each.
 void PLAYMOVES(const std::string& line);
 
 }  // namespace UCI

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +20,8 @@ int milliseconds_left(Clock::time_point deadline) {
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-pid_t spawn(const std::vector<std::string>& argv, int& to_child, int& from_child) {
+pid_t spawn(const std::vector<std::string>& argv, int& to_child, int& from_child,
+            std::size_t address_space_limit = 0) {
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = fork();
@@ -31,6 +33,10 @@ pid_t spawn(const std::vector<std::string>& argv, int& to_child, int& from_child
     close(in[1]);
     close(out[0]);
     close(out[1]);
+    if (address_space_limit > 0) {
+      const rlimit limit = {address_space_limit, address_space_limit};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     std::vector<char*> args;
     for (const std::string& a : argv)
       args.push_back(const_cast<char*>(a.c_str()));
@@ -65,10 +71,10 @@ int reap(pid_t pid, Clock::time_point deadline, bool& timed_out) {
 }  // namespace
 
 RunResult run_program(const std::vector<std::string>& argv, const std::string& input,
-                      int timeout_seconds) {
+                      int timeout_seconds, std::size_t address_space_limit) {
   signal(SIGPIPE, SIG_IGN);
   int to_child, from_child;
-  pid_t pid = spawn(argv, to_child, from_child);
+  pid_t pid = spawn(argv, to_child, from_child, address_space_limit);
   fcntl(to_child, F_SETFL, O_NONBLOCK);
   RunResult result;
   auto deadline = Clock::now() + std::chrono::seconds(timeout_seconds);

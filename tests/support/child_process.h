@@ -15,8 +15,9 @@ struct RunResult {
 };
 
 // Feeds input to the program, closes its standard input and collects all output.
+// A non-zero address_space_limit (bytes) caps the program's virtual memory.
 RunResult run_program(const std::vector<std::string>& argv, const std::string& input,
-                      int timeout_seconds);
+                      int timeout_seconds, std::size_t address_space_limit = 0);
 
 // A program driven line by line.
 class ChildProcess {

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "driver/lines.h"
+#include "platform/lines.h"
 
 namespace {
 

@@ -1,0 +1,59 @@
+// The operating-system seam on Linux, macOS and the other POSIX systems.
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+
+#include "platform/platform.h"
+
+void STARTPLATFORM() {
+  // Without this a write to a pipe whose reader has gone would kill the engine.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+TSYSTEMINPUT STANDARDINPUT() {
+  return STDIN_FILENO;
+}
+
+// Waits until fd is ready for events; false when it cannot be waited on.
+static bool WAITFOR(int fd, short events) {
+  pollfd ready = {fd, events, 0};
+  return poll(&ready, 1, -1) >= 0 || errno == EINTR;
+}
+
+std::size_t READCHUNK(TSYSTEMINPUT input, char* buffer, std::size_t size) {
+  const int fd = static_cast<int>(input);
+  for (;;) {
+    const ssize_t count = read(fd, buffer, size);
+    if (count >= 0) return static_cast<std::size_t>(count);
+    if (errno == EINTR) continue;
+    // Nothing has arrived on a non-blocking input yet, which is no end.
+    if ((errno == EAGAIN || errno == EWOULDBLOCK) && WAITFOR(fd, POLLIN)) continue;
+    return 0;  // a failed input counts as its end
+  }
+}
+
+void WRITEOUTPUT(const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t count = write(STDOUT_FILENO, bytes, size);
+    if (count > 0) {
+      bytes += count;
+      size -= static_cast<std::size_t>(count);
+      continue;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    // A full non-blocking output: wait until the reader has taken some, then go on.
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WAITFOR(STDOUT_FILENO, POLLOUT))
+      continue;
+    return;  // the reader has gone: nobody can be told anything any more
+  }
+}
+
+void PAUSE(std::int64_t milliseconds) {
+  timespec left = {static_cast<std::time_t>(milliseconds / 1000),
+                   static_cast<long>(milliseconds % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}

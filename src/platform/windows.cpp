@@ -1,0 +1,61 @@
+// The operating-system seam on Windows. Standard input and output are used as Win32
+// handles, never through the C library's text mode, so every byte passes unchanged:
+// a reply ends in CR LF (not CR CR LF), and byte 0x1A is an ordinary byte.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include "platform/platform.h"
+
+// Windows only: a timer that keeps its time to the millisecond instead of the default
+// 15.6 ms scheduler tick. Empty when this version of Windows offers none.
+static HANDLE FINETIMER = nullptr;
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+void STARTPLATFORM() {
+  // A vanished reader makes WriteFile fail, which ends output quietly; there is no
+  // signal to ignore.
+  FINETIMER = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                     TIMER_ALL_ACCESS);
+}
+
+TSYSTEMINPUT STANDARDINPUT() {
+  return reinterpret_cast<TSYSTEMINPUT>(GetStdHandle(STD_INPUT_HANDLE));
+}
+
+std::size_t READCHUNK(TSYSTEMINPUT input, char* buffer, std::size_t size) {
+  // A pipe ends with ERROR_BROKEN_PIPE (a successful read of 0 bytes from a pipe is
+  // an empty write by the other side, not its end); a file ends with a read of 0
+  // bytes; a console returns what was typed, line by line. A failure counts as the end.
+  const HANDLE handle = reinterpret_cast<HANDLE>(input);
+  const DWORD most = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+  for (;;) {
+    DWORD count = 0;
+    if (!ReadFile(handle, buffer, most, &count, nullptr)) return 0;
+    if (count > 0 || GetFileType(handle) != FILE_TYPE_PIPE) return count;
+  }
+}
+
+void WRITEOUTPUT(const char* bytes, std::size_t size) {
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  while (size > 0) {
+    DWORD count = 0;
+    const DWORD most = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    if (!WriteFile(output, bytes, most, &count, nullptr) || count == 0)
+      return;  // the reader has gone: nobody can be told anything any more
+    bytes += count;
+    size -= count;
+  }
+}
+
+void PAUSE(std::int64_t milliseconds) {
+  LARGE_INTEGER due;
+  due.QuadPart = -milliseconds * 10000;  // relative, in units of 100 ns
+  if (FINETIMER && SetWaitableTimer(FINETIMER, &due, 0, nullptr, nullptr, FALSE)) {
+    WaitForSingleObject(FINETIMER, INFINITE);
+  } else {
+    Sleep(static_cast<DWORD>(milliseconds));
+  }
+}

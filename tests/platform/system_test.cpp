@@ -1,0 +1,178 @@
+// The built engine against what the operating system may hand it: an output that is
+// non-blocking and fills up while its reader pauses, one socket for both directions,
+// and an address-space limit that a long line runs into.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "support/child_process.h"
+
+namespace {
+
+std::string engine_path;
+
+// n commands that each get one short reply, then "quit": n reply lines in all.
+const int REPLIES = 36000;
+
+std::string many_commands() {
+  std::string input;
+  for (int i = 0; i < REPLIES; ++i)
+    input += i % 2 ? "isready\n" : "uci\n";
+  return input + "quit\n";
+}
+
+std::string many_replies() {
+  std::string output;
+  for (int i = 0; i < REPLIES; ++i)
+    output +=
+        i % 2 ? "readyok\r\n" : "id name Morvane 0.2\r\nid author Tovalind, Sewenna\r\nuciok\r\n";
+  return output;
+}
+
+// Starts the engine with input and output on the given descriptors.
+pid_t start_engine(int input, int output) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(input, 0);
+    dup2(output, 1);
+    execl(engine_path.c_str(), engine_path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// Writes all of input to fd from a thread of its own, so the engine may block on
+// its output while its input is still arriving.
+std::thread feed(int fd, std::string input) {
+  return std::thread([fd, input = std::move(input)] {
+    std::size_t written = 0;
+    while (written < input.size()) {
+      const ssize_t n = write(fd, input.data() + written, input.size() - written);
+      if (n <= 0) return;
+      written += static_cast<std::size_t>(n);
+    }
+  });
+}
+
+// Pauses a second, as a busy GUI may, then reads fd until its end.
+std::string read_after_a_pause(int fd) {
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  std::string output;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return output;
+    output.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+int exit_code(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::size_t count_lines(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+}  // namespace
+
+TEST(Output, EveryLineArrivesOnANonBlockingPipeWhoseReaderPauses) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK);
+  const pid_t pid = start_engine(in[0], out[1]);
+  close(in[0]);
+  close(out[1]);
+  std::thread writer = feed(in[1], many_commands());
+  const std::string output = read_after_a_pause(out[0]);
+  writer.join();
+  close(in[1]);
+  close(out[0]);
+  EXPECT_EQ(exit_code(pid), 0);
+  std::printf("non-blocking pipe: %zu of %zu lines\n", count_lines(output),
+              count_lines(many_replies()));
+  EXPECT_TRUE(output == many_replies()) << "got " << count_lines(output) << " lines";
+}
+
+TEST(Output, EveryLineArrivesOnOneNonBlockingSocketForBothDirections) {
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+  const pid_t pid = start_engine(ends[1], ends[1]);
+  close(ends[1]);
+  std::thread writer = feed(ends[0], many_commands());
+  const std::string output = read_after_a_pause(ends[0]);
+  writer.join();
+  close(ends[0]);
+  EXPECT_EQ(exit_code(pid), 0);
+  std::printf("non-blocking socket: %zu of %zu lines\n", count_lines(output),
+              count_lines(many_replies()));
+  EXPECT_TRUE(output == many_replies()) << "got " << count_lines(output) << " lines";
+}
+
+// The knights go out and come back: any number of rounds leaves the start position.
+std::string knight_rounds(std::size_t bytes) {
+  std::string line = "position startpos moves";
+  while (line.size() < bytes)
+    line += " g1f3 g8f6 f3g1 f6g8";
+  return line + "\n";
+}
+
+const std::size_t MEGABYTE = 1 << 20;
+
+class UnderAnAddressSpaceLimit : public testing::Test {
+ protected:
+  void SetUp() override {
+#ifdef MORVANE_SANITIZE
+    GTEST_SKIP() << "the sanitizers reserve far more address space than any limit allows";
+#endif
+  }
+  // The engine under a 48 MB address-space limit.
+  static RunResult run(const std::string& input) {
+    return run_program({engine_path}, input, 60, 48 * MEGABYTE);
+  }
+};
+
+const std::string START_BOARD =
+    "info string +   A B C D E F G H   +\r\ninfo string\r\n"
+    "info string 8   r n b q k b n r   8\r\ninfo string 7   p p p p p p p p   7\r\n"
+    "info string 6   . . . . . . . .   6\r\ninfo string 5   . . . . . . . .   5\r\n"
+    "info string 4   . . . . . . . .   4\r\ninfo string 3   . . . . . . . .   3\r\n"
+    "info string 2   P P P P P P P P   2\r\ninfo string 1   R N B Q K B N R   1\r\n"
+    "info string\r\ninfo string +   A B C D E F G H   +\r\n";
+
+TEST_F(UnderAnAddressSpaceLimit, ATenMegabyteMoveListIsPlayed) {
+  const RunResult run = this->run(knight_rounds(10 * MEGABYTE) + "isready\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output, START_BOARD + "readyok\r\n");
+}
+
+TEST_F(UnderAnAddressSpaceLimit, ALineTooLongToHoldIsDroppedWholeAndTheSessionGoesOn) {
+  // After e2e4 the engine cannot hold the next line (100 MB): it is dropped without
+  // a reply or a change to the board, which the bare position command then shows.
+  const RunResult run = this->run("position startpos moves e2e4\n" + knight_rounds(100 * MEGABYTE) +
+                                  "position\nisready\n");
+  std::string after_e2e4 = START_BOARD;
+  for (const auto& [before, after] :
+       {std::pair{"4   . . . . . . . .   4", "4   . . . . P . . .   4"},
+        std::pair{"2   P P P P P P P P   2", "2   P P P P . P P P   2"}})
+    after_e2e4.replace(after_e2e4.find(before), std::strlen(before), after);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output, after_e2e4 + after_e2e4 + "readyok\r\n");
+}
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  engine_path = argc > 1 ? argv[1] : "morvane";
+  return RUN_ALL_TESTS();
+}
