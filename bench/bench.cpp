@@ -85,7 +85,11 @@ int main(int argc, char** argv) {
   // The search announces its root moves on standard output; the report goes to the
   // original standard output while those announcements go nowhere.
   std::FILE* report = fdopen(dup(1), "w");
+#ifdef _WIN32
+  const int nowhere = open("NUL", O_WRONLY);
+#else
   const int nowhere = open("/dev/null", O_WRONLY);
+#endif
   dup2(nowhere, 1);
 
   std::vector<double> times;

@@ -17,7 +17,7 @@ grep -q $'^uciok\r$' start.out || { echo "the start command did not answer uci";
 FUZZ_SECONDS=${FUZZ_SECONDS:-5} bash tools/test >test.log 2>&1 || { cat test.log; exit 1; }
 
 # "build/NAME N" for every suite: the tests ctest ran in it.
-counts() { awk '/^== /{suite=$2} /tests failed out of/{print suite, $NF}' "$1"; }
+counts() { awk '/^== /{suite=substr($0, 4)} /tests failed out of/{print suite ": " $NF}' "$1"; }
 echo "tests run by each suite, test command alone | after the start command:"
 paste <(counts "$reference") <(counts test.log)
 if [ -z "$(counts test.log)" ] || ! diff <(counts "$reference") <(counts test.log) >/dev/null; then

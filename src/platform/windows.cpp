@@ -26,16 +26,13 @@ TSYSTEMINPUT STANDARDINPUT() {
 }
 
 std::size_t READCHUNK(TSYSTEMINPUT input, char* buffer, std::size_t size) {
-  // A pipe ends with ERROR_BROKEN_PIPE (a successful read of 0 bytes from a pipe is
-  // an empty write by the other side, not its end); a file ends with a read of 0
-  // bytes; a console returns what was typed, line by line. A failure counts as the end.
-  const HANDLE handle = reinterpret_cast<HANDLE>(input);
+  // The end is a read of 0 bytes (a file, or a pipe whose writer has closed it) or a
+  // broken pipe; a console returns what was typed, line by line. A failure counts as
+  // the end too.
+  DWORD count = 0;
   const DWORD most = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
-  for (;;) {
-    DWORD count = 0;
-    if (!ReadFile(handle, buffer, most, &count, nullptr)) return 0;
-    if (count > 0 || GetFileType(handle) != FILE_TYPE_PIPE) return count;
-  }
+  if (!ReadFile(reinterpret_cast<HANDLE>(input), buffer, most, &count, nullptr)) return 0;
+  return count;
 }
 
 void WRITEOUTPUT(const char* bytes, std::size_t size) {

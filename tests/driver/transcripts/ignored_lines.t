@@ -29,6 +29,16 @@
 > isready
 < readyok
 
+=== control_z_is_an_ordinary_byte
+# Byte 0x1A ends a text-mode stream on Windows; here it is one more character of a line.
+> \x1a
+> isready\x1a
+> \x1aisready
+> isready
+< readyok
+> position startpos moves e2e4 \x1a e7e5
+<board rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR
+
 === a_ten_megabyte_line
 >> 10000000 x
 > 
