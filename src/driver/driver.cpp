@@ -4,6 +4,7 @@
 #include <new>
 
 #include "board/board.h"
+#include "driver/version.h"
 #include "platform/lines.h"
 #include "search/search.h"
 #include "uci/uci.h"
@@ -30,7 +31,7 @@ static void POSITION(const std::string& line) {
 TCOMMANDRESULT EXECUTE(const std::string& line) {
   if (UCI::ISCOMMANDQUIT(line)) return TCOMMANDRESULT::QUIT;
   if (UCI::ISCOMMANDUCI(line)) {
-    PRINTREPLY("id name Morvane 0.2");
+    PRINTREPLY("id name Morvane " MORVANE_VERSION);
     PRINTREPLY("id author Tovalind, Sewenna");
     PRINTREPLY("uciok");
   } else if (UCI::ISCOMMANDREADY(line)) {
