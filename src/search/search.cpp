@@ -22,6 +22,7 @@
 
 #include "board/board.h"
 #include "platform/lines.h"
+#include "search/tables.h"
 
 std::int64_t LEVEL = 0;
 std::int64_t MAXLEVEL = 5;
@@ -31,115 +32,7 @@ std::uint64_t SEARCHNODES = 0;
 
 namespace {
 
-// Squares are numbered row * 8 + column: a8 is 0, h1 is 63. The search scans from 63 down.
-constexpr int COLUMNOF(int square) {
-  return square & 7;
-}
-constexpr int ROWOF(int square) {
-  return square >> 3;
-}
-constexpr int APART(int a, int b) {
-  return a > b ? a - b : b - a;
-}
-
-// Every destination of one piece on one square, in list order, for pieces whose moves
-// do not depend on the position except for where they stop.
-struct TTARGETS {
-  std::uint8_t count[64][8] = {};       // per direction (leapers use direction 0)
-  std::uint8_t squares[64][8][8] = {};  // leapers list all their squares under direction 0
-};
-
-template <std::size_t N>
-constexpr TTARGETS RAYTABLE(const STEP (&directions)[N]) {
-  TTARGETS table;
-  for (int from = 0; from < 64; ++from) {
-    for (std::size_t d = 0; d < N; ++d) {
-      std::int64_t x = COLUMNOF(from) + directions[d].dc, y = ROWOF(from) + directions[d].dr;
-      for (; ONBOARD(x, y); x += directions[d].dc, y += directions[d].dr)
-        table.squares[from][d][table.count[from][d]++] = static_cast<std::uint8_t>(y * 8 + x);
-    }
-  }
-  return table;
-}
-
-template <std::size_t N>
-constexpr TTARGETS LEAPTABLE(const STEP (&steps)[N]) {
-  TTARGETS table;
-  for (int from = 0; from < 64; ++from) {
-    for (const STEP& step : steps) {
-      const std::int64_t x = COLUMNOF(from) + step.dc, y = ROWOF(from) + step.dr;
-      if (ONBOARD(x, y))
-        table.squares[from][0][table.count[from][0]++] = static_cast<std::uint8_t>(y * 8 + x);
-    }
-  }
-  return table;
-}
-
-// Diagonals first, then lines: a queen walks like a bishop and then like a rook.
-constexpr STEP QUEENDIRECTIONS[8] = {DIAGONALS[0], DIAGONALS[1], DIAGONALS[2], DIAGONALS[3],
-                                     LINES[0],     LINES[1],     LINES[2],     LINES[3]};
-constexpr TTARGETS QUEENRAYS = RAYTABLE(QUEENDIRECTIONS);
-constexpr TTARGETS KNIGHTTARGETS = LEAPTABLE(KNIGHTSTEPS);
-constexpr TTARGETS KINGTARGETS = LEAPTABLE(KINGSTEPS);
-
-// 8 - d: how much landing on a square is worth to the side that moves there.
-constexpr std::array<std::int32_t, 64> CENTREWORTH = [] {
-  std::array<std::int32_t, 64> worth{};
-  for (int square = 0; square < 64; ++square)
-    worth[square] = 8 - APART(COLUMNOF(square), 4) - APART(ROWOF(square), 4);
-  return worth;
-}();
-
-// The same destinations as squares of a 64-bit mask (bit n is square n), for the deepest
-// level, which often only needs to know how many moves a piece has and whether any of them
-// could beat the best so far.
-struct TMASKS {
-  std::uint64_t ray[64][8] = {};  // the squares of each ray of QUEENRAYS
-  bool increasing[8] = {};        // along the ray, square numbers grow
-  std::uint64_t knight[64] = {};
-  std::uint64_t king[64] = {};
-  std::uint64_t pawncaptures[2][64] = {};  // [0] White, [1] Black
-  std::uint64_t worthmore[9] = {};         // [b]: squares worth more than b, for b = 0..8
-};
-
-constexpr std::uint64_t BIT(int square) {
-  return std::uint64_t{1} << square;
-}
-
-// The number of squares in a mask. Without a POPCNT instruction (the binary targets every
-// x86-64) the compiler's builtin is a library call; this is a handful of inline instructions.
-constexpr std::uint64_t COUNTSQUARES(std::uint64_t mask) {
-  mask -= (mask >> 1) & 0x5555555555555555ULL;
-  mask = (mask & 0x3333333333333333ULL) + ((mask >> 2) & 0x3333333333333333ULL);
-  mask = (mask + (mask >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
-  return (mask * 0x0101010101010101ULL) >> 56;
-}
-
-constexpr TMASKS MASKS = [] {
-  TMASKS masks;
-  for (int d = 0; d < 8; ++d) {
-    const STEP step = QUEENDIRECTIONS[d];
-    masks.increasing[d] = step.dr > 0 || (step.dr == 0 && step.dc > 0);
-  }
-  for (int from = 0; from < 64; ++from) {
-    for (int d = 0; d < 8; ++d)
-      for (int i = 0; i < QUEENRAYS.count[from][d]; ++i)
-        masks.ray[from][d] |= BIT(QUEENRAYS.squares[from][d][i]);
-    for (int i = 0; i < KNIGHTTARGETS.count[from][0]; ++i)
-      masks.knight[from] |= BIT(KNIGHTTARGETS.squares[from][0][i]);
-    for (int i = 0; i < KINGTARGETS.count[from][0]; ++i)
-      masks.king[from] |= BIT(KINGTARGETS.squares[from][0][i]);
-    for (int side = 0; side < 2; ++side) {
-      const int ahead = ROWOF(from) + (side == 0 ? -1 : 1), column = COLUMNOF(from);
-      if (ahead < 0 || ahead > 7) continue;
-      if (column > 0) masks.pawncaptures[side][from] |= BIT(ahead * 8 + column - 1);
-      if (column < 7) masks.pawncaptures[side][from] |= BIT(ahead * 8 + column + 1);
-    }
-    for (int b = 0; b < 9; ++b)
-      if (CENTREWORTH[from] > b) masks.worthmore[b] |= BIT(from);
-  }
-  return masks;
-}();
+using namespace SEARCHTABLES;
 
 // The private board: piece values by square, and which squares each side occupies.
 struct TSEARCH {
@@ -201,9 +94,44 @@ inline bool FOREACHTARGET(const TSEARCH& s, int from, VISIT&& visit) {
   }
 }
 
-// The destinations FOREACHTARGET visits, as a mask, in no particular order.
+// Prints the root's announcement of a move before it is examined.
+void ANNOUNCE(int from, int to) {
+  PRINTREPLY("info currmove " + COORDTOSTR(COLUMNOF(from), ROWOF(from), COLUMNOF(to), ROWOF(to)));
+}
+
+// What playing a move changed: the two squares' old values, and what the move is worth.
+struct TPLAYED {
+  std::int32_t moved;
+  std::int32_t captured;
+  std::int32_t gain;
+};
+
+// Plays a move of side on the private board: a pawn arriving on an end row is a queen. The
+// moves the generators list change only these two squares.
 template <int side>
-inline std::uint64_t TARGETMASK(const TSEARCH& s, int from) {
+inline TPLAYED PLAY(TSEARCH& s, int from, int to) {
+  const TPLAYED played = {s.square[from], s.square[to], std::abs(s.square[to]) + CENTREWORTH[to]};
+  const bool promotes = std::abs(played.moved) == PAWNVALUE && (ROWOF(to) == 0 || ROWOF(to) == 7);
+  s.square[to] = promotes ? played.moved * 9 : played.moved;
+  s.square[from] = 0;
+  s.occupied[SIDEINDEX(side)] ^= BIT(from) | BIT(to);
+  s.occupied[SIDEINDEX(-side)] &= ~BIT(to);
+  return played;
+}
+
+template <int side>
+inline void TAKEBACK(TSEARCH& s, int from, int to, const TPLAYED& played) {
+  s.square[from] = played.moved;
+  s.square[to] = played.captured;
+  s.occupied[SIDEINDEX(side)] ^= BIT(from) | BIT(to);
+  if (played.captured != 0) s.occupied[SIDEINDEX(-side)] |= BIT(to);
+}
+
+// The squares whose contents decide the moves of the piece on from: its own square, and for
+// a slider each ray up to and including the first piece on it. Sets targets to the
+// destinations FOREACHTARGET visits, as a mask.
+template <int side>
+inline std::uint64_t REACH(const TSEARCH& s, int from, std::uint64_t& targets) {
   const std::uint64_t own = s.occupied[SIDEINDEX(side)], enemy = s.occupied[SIDEINDEX(-side)];
   const std::uint64_t occupied = own | enemy;
   auto rays = [&](int first, int last) {
@@ -217,30 +145,40 @@ inline std::uint64_t TARGETMASK(const TSEARCH& s, int from) {
       }
       reached |= ray;
     }
-    return reached & ~own;
+    return reached;
   };
+  std::uint64_t reach = 0;
   switch (std::abs(s.square[from])) {
     case PAWNVALUE: {
-      std::uint64_t reached = MASKS.pawncaptures[SIDEINDEX(side)][from] & enemy;
+      reach = MASKS.pawncaptures[SIDEINDEX(side)][from];
+      targets = reach & enemy;
       const int ahead = ROWOF(from) - side, front = from - 8 * side;
-      if (ahead >= 0 && ahead <= 7 && !(occupied & BIT(front))) {
-        reached |= BIT(front);
-        const bool onstartrow = ROWOF(from) == (side > 0 ? 6 : 1);
-        if (onstartrow && !(occupied & BIT(front - 8 * side))) reached |= BIT(front - 8 * side);
+      if (ahead < 0 || ahead > 7) break;
+      const bool onstartrow = ROWOF(from) == (side > 0 ? 6 : 1);
+      reach |= BIT(front) | (onstartrow ? BIT(front - 8 * side) : 0);
+      if (!(occupied & BIT(front))) {
+        targets |= BIT(front);
+        if (onstartrow && !(occupied & BIT(front - 8 * side))) targets |= BIT(front - 8 * side);
       }
-      return reached;
+      return reach | BIT(from);
     }
     case KNIGHTVALUE:
-      return MASKS.knight[from] & ~own;
+      reach = MASKS.knight[from];
+      break;
     case BISHOPVALUE:
-      return rays(0, 3);
+      reach = rays(0, 3);
+      break;
     case ROOKVALUE:
-      return rays(4, 7);
+      reach = rays(4, 7);
+      break;
     case QUEENVALUE:
-      return rays(0, 7);
+      reach = rays(0, 7);
+      break;
     default:
-      return MASKS.king[from] & ~own;
+      reach = MASKS.king[from];
   }
+  targets = reach & ~own;
+  return reach | BIT(from);
 }
 
 // Calls visit(from, to) for every move of side, pieces from h1 toward a8, until it returns true.
@@ -260,107 +198,160 @@ void RECORDBEST(std::int64_t level, int from, int to) {
   BESTY[level] = ROWOF(to);
 }
 
-// The deepest level: each move is worth its gain alone, so none is played, and a piece's
-// moves need not be taken one by one. In the defined order the level stops at the first move
-// that reaches beta; until then it counts every move and keeps the first move of the highest
-// gain. So each piece's destinations are taken as a mask: counted at once, their highest gain
-// found from the few captures and the worth of the best quiet square; only the piece holding
-// the move that reaches beta is walked in order, and at the end the piece holding the best move.
-template <int side>
-std::int32_t SEARCHLEAF(TSEARCH& s, std::int64_t level, std::int32_t beta) {
-  std::int32_t best = -10000;
-  int bestfrom = -1, bestto = -1;  // bestto -1: the first destination of bestfrom worth best
-  std::uint64_t nodes = 0;
-  const std::uint64_t enemy = s.occupied[SIDEINDEX(-side)];
-  auto gain = [&](int to) { return std::abs(s.square[to]) + CENTREWORTH[to]; };
-  // Whether a move to one of these squares could beat best.
-  auto mayimprove = [&](std::uint64_t targets) {
-    if (best < 0) return true;
-    if (best < 8 && (targets & ~enemy & MASKS.worthmore[best])) return true;
-    for (std::uint64_t captures = targets & enemy; captures != 0; captures &= captures - 1)
-      if (gain(__builtin_ctzll(captures)) > best) return true;
-    return false;
-  };
-  // The highest gain of a move to one of these squares (at least one).
-  auto highest = [&](std::uint64_t targets) {
-    std::int32_t most = 0;
-    for (std::uint64_t captures = targets & enemy; captures != 0; captures &= captures - 1)
-      most = std::max(most, gain(__builtin_ctzll(captures)));
-    const std::uint64_t quiet = targets & ~enemy;
-    for (int worth = 8; worth > most && quiet != 0; --worth)
-      if (quiet & MASKS.worthmore[worth - 1]) return worth;
-    return most;
-  };
+// What the deepest level needs to know of one piece of the side that moves there, to score
+// all of that piece's moves at once.
+struct TLEAFPIECE {
+  std::uint64_t reach;     // see REACH: nothing else can change this piece's moves; 0: not known
+  std::int32_t count;      // how many moves it has
+  std::int32_t most;       // the highest gain among them; NOMOVE when it has none
+  std::int32_t square;     // where it stands
+  std::int32_t firstmost;  // its first destination, in list order, worth most; -1 until needed
+};
 
-  for (std::uint64_t pieces = s.occupied[SIDEINDEX(side)]; pieces != 0;) {
-    const int from = 63 - __builtin_clzll(pieces);
-    pieces ^= BIT(from);
-    const std::uint64_t targets = TARGETMASK<side>(s, from);
-    if (targets == 0) continue;
-    if (mayimprove(targets)) {
-      const std::int32_t most = highest(targets);
-      if (most >= beta) {  // walk this piece's moves in order up to the one that reaches beta
-        FOREACHTARGET<side>(s, from, [&](int to) {
-          ++nodes;
-          const std::int32_t value = gain(to);
-          if (value <= best) return false;
-          best = value;
-          bestfrom = from;
-          bestto = to;
-          return best >= beta;
-        });
-        break;
-      }
-      if (most > best) {
-        best = most;
-        bestfrom = from;
-        bestto = -1;
-      }
-    }
-    nodes += COUNTSQUARES(targets);
+// Below every bound, so that a piece without moves never reaches one nor improves on anything.
+constexpr std::int32_t NOMOVE = -2147483647 - 1;
+
+// What a move onto to is worth to the side that makes it: what it takes plus 8 - d.
+inline std::int32_t GAIN(const TSEARCH& s, int to) {
+  return std::abs(s.square[to]) + CENTREWORTH[to];
+}
+
+// The highest gain of a move of side onto one of targets (at least one): the best capture,
+// or the worth of the best empty square when that is more.
+template <int side>
+inline std::int32_t HIGHESTGAIN(const TSEARCH& s, std::uint64_t targets) {
+  const std::uint64_t enemy = s.occupied[SIDEINDEX(-side)];
+  std::int32_t most = 0;
+  for (std::uint64_t captures = targets & enemy; captures != 0; captures &= captures - 1)
+    most = std::max(most, GAIN(s, __builtin_ctzll(captures)));
+  const std::uint64_t quiet = targets & ~enemy;
+  for (int worth = 8; worth > most && quiet != 0; --worth)
+    if (quiet & MASKS.worthmore[worth - 1]) return worth;
+  return most;
+}
+
+template <int side>
+TLEAFPIECE SUMMARISE(const TSEARCH& s, int from) {
+  std::uint64_t targets = 0;
+  TLEAFPIECE piece = {REACH<side>(s, from, targets), 0, NOMOVE, from, -1};
+  if (targets != 0) {
+    piece.count = static_cast<std::int32_t>(COUNTSQUARES(targets));
+    piece.most = HIGHESTGAIN<side>(s, targets);
   }
-  if (bestfrom >= 0 && bestto < 0) {
-    FOREACHTARGET<side>(s, bestfrom, [&](int to) {
-      bestto = to;
-      return gain(to) == best;
+  return piece;
+}
+
+// The destination of piece that the defined order meets first among those worth its most.
+template <int side>
+int FIRSTMOST(const TSEARCH& s, TLEAFPIECE& piece) {
+  if (piece.firstmost < 0) {
+    FOREACHTARGET<side>(s, piece.square, [&](int to) {
+      piece.firstmost = to;
+      return GAIN(s, to) == piece.most;
     });
   }
+  return piece.firstmost;
+}
+
+// The deepest level, scored from summaries of side's pieces, h1 first, without playing a
+// move. In the defined order it stops at the first move worth beta or more (nothing before it
+// can have reached beta, so that move also improves on the best so far), and otherwise it
+// counts every move and keeps the first move of the highest gain. So each piece is taken
+// whole, and only the first piece holding a move worth beta is walked, up to that move.
+//
+// kept holds the summaries of the position before the other side's last move, which touched
+// the squares in touched. A summary whose reach misses them holds after the move as well; the
+// others are made afresh. Summaries not known yet are made when first needed, and kept when
+// they hold for both positions.
+template <int side>
+std::int32_t SCORELEAF(TSEARCH& s, TLEAFPIECE* kept, int n, std::uint64_t touched,
+                       std::int64_t level, std::int32_t beta) {
+  std::int32_t best = -10000;
+  TLEAFPIECE holder;                 // the piece holding the first move worth best
+  TLEAFPIECE* holderkept = nullptr;  // its kept summary, when that holds
+  bool held = false;
+  std::uint64_t nodes = 0;
+  for (int k = 0; k < n; ++k) {
+    TLEAFPIECE* piece = &kept[k];
+    TLEAFPIECE fresh;
+    if (piece->reach == 0 || (piece->reach & touched)) {
+      if (s.square[piece->square] * side <= 0) continue;  // taken by the last move
+      fresh = SUMMARISE<side>(s, piece->square);
+      if (fresh.reach & touched) {
+        piece = &fresh;
+      } else {
+        *piece = fresh;
+      }
+    }
+    if (piece->most >= beta) {
+      int reaching = -1;
+      FOREACHTARGET<side>(s, piece->square, [&](int to) {
+        ++nodes;
+        reaching = to;
+        return GAIN(s, to) >= beta;
+      });
+      s.nodes += nodes;
+      RECORDBEST(level, piece->square, reaching);
+      return GAIN(s, reaching);
+    }
+    nodes += static_cast<std::uint64_t>(piece->count);
+    if (piece->most > best) {
+      best = piece->most;
+      holder = *piece;
+      holderkept = piece == &fresh ? nullptr : piece;
+      held = true;
+    }
+  }
   s.nodes += nodes;
-  if (bestfrom >= 0) RECORDBEST(level, bestfrom, bestto);
+  if (held) {
+    RECORDBEST(level, holder.square, FIRSTMOST<side>(s, holderkept ? *holderkept : holder));
+  }
+  return best;
+}
+
+// The level above the deepest: the other side's answers to each move are scored from
+// summaries of its pieces that are made once, when first needed, and reused for every move
+// that cannot have changed them.
+template <int side>
+std::int32_t SEARCHABOVELEAF(TSEARCH& s, std::int64_t level, std::int32_t beta) {
+  TLEAFPIECE kept[64];
+  int n = 0;
+  for (std::uint64_t others = s.occupied[SIDEINDEX(-side)]; others != 0; ++n) {
+    const int square = 63 - __builtin_clzll(others);
+    others ^= BIT(square);
+    kept[n] = {0, 0, NOMOVE, square, -1};
+  }
+  std::int32_t best = -10000;
+  FOREACHMOVE<side>(s, [&](int from, int to) {
+    ++s.nodes;
+    if (level == 1) ANNOUNCE(from, to);
+    const TPLAYED played = PLAY<side>(s, from, to);
+    const std::int32_t value = played.gain - SCORELEAF<-side>(s, kept, n, BIT(from) | BIT(to),
+                                                              level + 1, played.gain - best);
+    TAKEBACK<side>(s, from, to, played);
+
+    if (value <= best) return false;
+    RECORDBEST(level, from, to);
+    best = value;
+    return best >= beta;
+  });
   return best;
 }
 
 template <int side>
 std::int32_t SEARCHNODE(TSEARCH& s, std::int64_t level, std::int32_t beta) {
   std::int32_t best = -10000;
-  std::uint64_t& own = s.occupied[SIDEINDEX(side)];
-  std::uint64_t& enemy = s.occupied[SIDEINDEX(-side)];
   FOREACHMOVE<side>(s, [&](int from, int to) {
     ++s.nodes;
-    if (level == 1)
-      PRINTREPLY("info currmove " +
-                 COORDTOSTR(COLUMNOF(from), ROWOF(from), COLUMNOF(to), ROWOF(to)));
-    const std::int32_t moved = s.square[from], captured = s.square[to];
-    const std::int32_t gain = std::abs(captured) + CENTREWORTH[to];
-    // Play it: a pawn arriving on an end row is a queen. Only these two squares change.
-    const bool promotes = std::abs(moved) == PAWNVALUE && (ROWOF(to) == 0 || ROWOF(to) == 7);
-    s.square[to] = promotes ? moved * 9 : moved;
-    s.square[from] = 0;
-    const std::uint64_t frombit = std::uint64_t{1} << from, tobit = std::uint64_t{1} << to;
-    own ^= frombit | tobit;
-    enemy &= ~tobit;
-
-    std::int32_t value = gain;
-    if (level + 1 < s.maxlevel) {
-      value -= SEARCHNODE<-side>(s, level + 1, gain - best);
-    } else if (level + 1 == s.maxlevel) {
-      value -= SEARCHLEAF<-side>(s, level + 1, gain - best);
+    if (level == 1) ANNOUNCE(from, to);
+    const TPLAYED played = PLAY<side>(s, from, to);
+    std::int32_t value = played.gain;
+    if (level + 2 == s.maxlevel) {
+      value -= SEARCHABOVELEAF<-side>(s, level + 1, played.gain - best);
+    } else if (level < s.maxlevel) {
+      value -= SEARCHNODE<-side>(s, level + 1, played.gain - best);
     }
-
-    s.square[from] = moved;
-    s.square[to] = captured;
-    own ^= frombit | tobit;
-    if (captured != 0) enemy |= tobit;
+    TAKEBACK<side>(s, from, to, played);
 
     if (value <= best) return false;
     RECORDBEST(level, from, to);
@@ -385,8 +376,13 @@ std::int64_t EVALUATE(std::int64_t side, std::int64_t bound) {
   s.nodes = 0;
   // Relative to the side: its best starts at -10000, and it stops once that reaches beta.
   const std::int32_t beta = static_cast<std::int32_t>(-side * bound);
-  const std::int32_t best =
-      side > 0 ? SEARCHNODE<WHITE>(s, LEVEL + 1, beta) : SEARCHNODE<BLACK>(s, LEVEL + 1, beta);
+  const std::int64_t root = LEVEL + 1;
+  std::int32_t best;
+  if (root + 1 == s.maxlevel) {
+    best = side > 0 ? SEARCHABOVELEAF<WHITE>(s, root, beta) : SEARCHABOVELEAF<BLACK>(s, root, beta);
+  } else {
+    best = side > 0 ? SEARCHNODE<WHITE>(s, root, beta) : SEARCHNODE<BLACK>(s, root, beta);
+  }
   SEARCHNODES += s.nodes;
   return -side * best;
 }

@@ -65,46 +65,141 @@ struct Random {
   }
 };
 
-// Plays a random pseudo-legal move for ACTIVECOLOR (kings may be taken); false when there is none.
-bool play_random_move(Random& random) {
-  std::vector<std::array<std::int64_t, 4>> moves;
-  std::int64_t columns[TARGETCAPACITY], rows[TARGETCAPACITY], last;
-  for (std::int64_t row = 0; row <= 7; ++row)
-    for (std::int64_t column = 0; column <= 7; ++column) {
-      if (SIGN(BOARD[row][column]) != ACTIVECOLOR) continue;
-      MOVELIST(column, row, columns, rows, last);
-      for (std::int64_t k = 0; k <= last; ++k)
-        moves.push_back({column, row, columns[k], rows[k]});
+// Random legal play as a GUI sends it: the legal moves of the rules, plus castling and en
+// passant where the game allows them, each played through its move text; a pawn that reaches
+// the end row becomes a random piece.
+class RandomGame {
+ public:
+  explicit RandomGame(Random& random) : random_(random) {}
+  int castlings = 0, en_passants = 0, promotions = 0;
+
+  // Plays one move for ACTIVECOLOR; false when it has none.
+  bool play() {
+    std::vector<std::string> moves;
+    std::int64_t columns[TARGETCAPACITY], rows[TARGETCAPACITY], last;
+    for (std::int64_t row = 0; row <= 7; ++row)
+      for (std::int64_t column = 0; column <= 7; ++column) {
+        if (SIGN(BOARD[row][column]) != ACTIVECOLOR) continue;
+        MOVELIST(column, row, columns, rows, last);
+        for (std::int64_t k = 0; k <= last; ++k)
+          add_if_legal(moves, COORDTOSTR(column, row, columns[k], rows[k]));
+      }
+    // Castling and en passant are rare in random play: when the game allows one, it is
+    // taken half of the time.
+    std::vector<std::string> special;
+    add_castlings(special);
+    add_en_passant(special);
+    if (moves.empty() && special.empty()) return false;
+    std::string move = !special.empty() && (moves.empty() || random_.below(2) == 0)
+                           ? special[random_.below(special.size())]
+                           : moves[random_.below(moves.size())];
+    Square from = square(move.substr(0, 2)), to = square(move.substr(2, 2));
+    const std::int64_t piece = std::abs(BOARD[from.row][from.column]);
+    if (piece == PAWNVALUE && (to.row == 0 || to.row == 7)) {
+      move += "qrbn"[random_.below(4)];
+      ++promotions;
     }
-  if (moves.empty()) return false;
-  const auto& m = moves[random.below(moves.size())];
-  MAKEMOVE(m[0], m[1], m[2], m[3]);
-  ACTIVECOLOR = -ACTIVECOLOR;
-  return true;
+    if (piece == KINGVALUE && std::abs(to.column - from.column) == 2) ++castlings;
+    if (piece == PAWNVALUE && to.column != from.column && BOARD[to.row][to.column] == 0)
+      ++en_passants;
+    passed_ = piece == PAWNVALUE && std::abs(to.row - from.row) == 2 ? from.column : -1;
+    for (const Square& s : {from, to})
+      moved_[s.row * 8 + s.column] = true;
+    MAKEMOVE(move);
+    ACTIVECOLOR = -ACTIVECOLOR;
+    return true;
+  }
+
+ private:
+  // Whether the mover's king is safe after the move text is played.
+  static bool safe_after(const std::string& move) {
+    TBOARD saved;
+    SAVEBD(saved);
+    MAKEMOVE(move);
+    const bool safe = !INCHECK();
+    RESTOREBD(saved);
+    return safe;
+  }
+  static void add_if_legal(std::vector<std::string>& moves, const std::string& move) {
+    if (safe_after(move)) moves.push_back(move);
+  }
+  // Both ways, for a king and rook that have never moved, over empty squares that are not
+  // attacked.
+  void add_castlings(std::vector<std::string>& moves) {
+    const std::int64_t row = ACTIVECOLOR > 0 ? 7 : 0;
+    if (BOARD[row][4] != ACTIVECOLOR * KINGVALUE || moved_[row * 8 + 4] || INCHECK()) return;
+    const struct {
+      int corner, passes, lands;
+      std::vector<int> empty;
+    } ways[] = {{7, 5, 6, {5, 6}}, {0, 3, 2, {1, 2, 3}}};
+    for (const auto& way : ways) {
+      if (BOARD[row][way.corner] != ACTIVECOLOR * ROOKVALUE || moved_[row * 8 + way.corner])
+        continue;
+      bool clear = true;
+      for (int column : way.empty)
+        clear = clear && BOARD[row][column] == 0;
+      if (clear && safe_after(COORDTOSTR(4, row, way.passes, row)))
+        add_if_legal(moves, COORDTOSTR(4, row, way.lands, row));
+    }
+  }
+  void add_en_passant(std::vector<std::string>& moves) {
+    if (passed_ < 0) return;
+    const std::int64_t row = ACTIVECOLOR > 0 ? 3 : 4;  // where the pawn that passed stands
+    if (BOARD[row][passed_] != -ACTIVECOLOR * PAWNVALUE) return;
+    for (std::int64_t column : {passed_ - 1, passed_ + 1}) {
+      if (column < 0 || column > 7 || BOARD[row][column] != ACTIVECOLOR * PAWNVALUE) continue;
+      add_if_legal(moves, COORDTOSTR(column, row, passed_, row - ACTIVECOLOR));
+    }
+  }
+
+  Random& random_;
+  bool moved_[64] = {};
+  std::int64_t passed_ = -1;
+};
+
+int pieces_on_board() {
+  int count = 0;
+  for (const auto& line : BOARD)
+    for (std::int64_t value : line)
+      count += value != 0;
+  return count;
 }
 
 }  // namespace
 
+// Positions from seeded random legal games (castling, en passant and promotions among their
+// moves) and from positions rich in queens, searched at depths 1 to 6 with the bounds the move
+// choice passes and, now and then, tighter ones.
 TEST(SearchAgainstReference, SameValuesTablesAnnouncementsAndNodes) {
   const char* starts[] = {
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
       "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R",
+      "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R",
       "1q1q2k1/5ppp/8/8/8/8/5PPP/1Q1Q2K1",
-      "8/PPP4k/8/8/8/8/ppp5/K7",  // promotions on both sides
-      "P6p/8/8/3k4/8/8/8/p3K2P",  // pawns standing on the end rows
-      "8/8/8/3q4/8/8/8/8",        // one side without any piece
-      "rn2k1nr/8/8/8/8/8/8/RN2K1NR",
+      "3qk2q/pppp1ppp/8/8/8/8/PPPP1PPP/3QK2Q",
+      "qqq1k3/8/8/8/8/8/8/3K1QQQ",
+      "4k3/PPP4p/8/8/8/8/ppp4P/4K3",  // promotions on both sides
+      "rn2k2r/8/8/8/8/8/8/RN2K2R",
   };
+#ifdef MORVANE_SANITIZE
+  const int games = 2;  // the same kind of games, fewer, under the slower sanitizers
+#else
+  const int games = 8;
+#endif
   Random random{7};
-  int compared = 0;
+  int compared = 0, by_depth[7] = {};
+  int castlings = 0, en_passants = 0, promotions = 0;
   for (const char* start : starts) {
-    for (int game = 0; game < 6; ++game) {
+    for (int game = 0; game < games; ++game) {
       set_board(start, game % 2 == 0 ? WHITE : BLACK);
-      for (int ply = 0; ply < 24; ++ply) {
+      RandomGame play(random);
+      for (int ply = 0; ply < 40; ++ply) {
+        // Deeper searches where they stay affordable for the plain search.
+        const int pieces = pieces_on_board();
+        const std::int64_t deepest = pieces <= 6 ? 6 : pieces <= 16 ? 5 : 4;
         const std::int64_t depth =
-            1 + static_cast<std::int64_t>(random.below(ply % 6 == 0 ? 5 : 4));
+            1 + static_cast<std::int64_t>(random.below(static_cast<std::uint64_t>(deepest)));
         const std::int64_t side = ACTIVECOLOR;
-        // Bounds as the move choice passes them, and now and then a tighter one.
         const std::int64_t bound = random.below(4) == 0
                                        ? static_cast<std::int64_t>(random.below(400)) - 200
                                        : side * -10000;
@@ -127,9 +222,17 @@ TEST(SearchAgainstReference, SameValuesTablesAnnouncementsAndNodes) {
             << engine.value << " vs " << reference.value << ", nodes " << engine.nodes << " vs "
             << reference.nodes;
         ++compared;
-        if (!play_random_move(random)) break;
+        ++by_depth[depth];
+        if (!play.play()) break;
       }
+      castlings += play.castlings;
+      en_passants += play.en_passants;
+      promotions += play.promotions;
     }
   }
-  std::printf("compared %d searches\n", compared);
+  std::printf(
+      "compared %d searches (depth 1: %d, 2: %d, 3: %d, 4: %d, 5: %d, 6: %d); the games played "
+      "%d castlings, %d en passant captures, %d promotions\n",
+      compared, by_depth[1], by_depth[2], by_depth[3], by_depth[4], by_depth[5], by_depth[6],
+      castlings, en_passants, promotions);
 }
