@@ -4,9 +4,8 @@
 // each piece of the side to move, scanning the board from h1 toward a8, and
 // keeps the defined values, tables and announcements. For speed it works on a
 // private copy of the board made when the search starts (BOARD itself is never
-// touched) with per-square target tables derived from the board's step tables,
-// and the deepest level, where most moves are examined, scores moves by their
-// own contribution without playing them, a piece at a time (SEARCHLEAF).
+// touched) with per-square target tables derived from the board's step tables
+// (tables.h).
 //
 // Values inside are relative to the side to move (higher is better for it):
 // the defined score counts from Black's side, so relative = -side * score. A
@@ -15,6 +14,20 @@
 // distance from e4. A call stops as soon as its best reaches beta, and hands
 // gain - best down as the opponent's beta: this is the defined bound,
 // rewritten relative to the side.
+//
+// Two shortcuts make the deepest level cheap, and each rests on one fact:
+// - A move at the deepest level is worth its gain alone, so none is played
+//   (SCORELEAF). In the defined order the level stops at the first move whose
+//   gain reaches beta, and otherwise counts every move and keeps the first move
+//   of the highest gain; so a piece's moves can be counted and their highest
+//   gain found at once from masks, and only the piece holding the stopping move
+//   (or, at the end, the best one) is walked in order.
+// - A piece's moves depend only on the squares in its reach: its own square and,
+//   for a slider, each ray up to and including the first piece on it (REACH).
+//   The level above the deepest plays moves that change two squares, so the
+//   summary of a piece of the answering side (count, highest gain) made before
+//   a move still holds after it unless the move's from or to square lies in its
+//   reach (SEARCHABOVELEAF keeps the summaries; SCORELEAF reuses them).
 #include "search/search.h"
 
 #include <array>
