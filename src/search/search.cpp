@@ -21,7 +21,9 @@
 //   gain reaches beta, and otherwise counts every move and keeps the first move
 //   of the highest gain; so a piece's moves can be counted and their highest
 //   gain found at once from masks, and only the piece holding the stopping move
-//   (or, at the end, the best one) is walked in order.
+//   (or, at the end, the best one) is looked at in order. Even that needs no
+//   walk (FIRSTREACHING): a list runs ray by ray, and along a ray every square up
+//   to the last destination is a destination, so a move's place is a distance.
 // - A piece's moves depend only on the squares in its reach: its own square and,
 //   for a slider, each ray up to and including the first piece on it (REACH).
 //   The level above the deepest plays moves that change two squares, so the
@@ -150,13 +152,12 @@ inline std::uint64_t REACH(const TSEARCH& s, int from, std::uint64_t& targets) {
   auto rays = [&](int first, int last) {
     std::uint64_t reached = 0;
     for (int d = first; d <= last; ++d) {
-      std::uint64_t ray = MASKS.ray[from][d];
-      if (const std::uint64_t pieces = ray & occupied) {
-        const int stop =
-            MASKS.increasing[d] ? __builtin_ctzll(pieces) : 63 - __builtin_clzll(pieces);
-        ray ^= MASKS.ray[stop][d];  // the ray ends on the first piece
-      }
-      reached |= ray;
+      // The ray ends on its first piece. A ray without one ends on a square past which it
+      // has nothing (h1 going up, a8 going down), so the same cut leaves it whole.
+      const std::uint64_t ray = MASKS.ray[from][d], pieces = ray & occupied;
+      const int stop = MASKS.increasing[d] ? __builtin_ctzll(pieces | BIT(63))
+                                           : 63 - __builtin_clzll(pieces | BIT(0));
+      reached |= ray ^ MASKS.ray[stop][d];
     }
     return reached;
   };
@@ -214,11 +215,11 @@ void RECORDBEST(std::int64_t level, int from, int to) {
 // What the deepest level needs to know of one piece of the side that moves there, to score
 // all of that piece's moves at once.
 struct TLEAFPIECE {
-  std::uint64_t reach;     // see REACH: nothing else can change this piece's moves; 0: not known
-  std::int32_t count;      // how many moves it has
-  std::int32_t most;       // the highest gain among them; NOMOVE when it has none
-  std::int32_t square;     // where it stands
-  std::int32_t firstmost;  // its first destination, in list order, worth most; -1 until needed
+  std::uint64_t reach;    // see REACH: nothing else can change this piece's moves
+  std::uint64_t targets;  // its destinations
+  std::int32_t count;     // how many
+  std::int32_t most;      // the highest gain among them; NOMOVE when it has none
+  std::int32_t square;    // where it stands
 };
 
 // Below every bound, so that a piece without moves never reaches one nor improves on anything.
@@ -246,7 +247,8 @@ inline std::int32_t HIGHESTGAIN(const TSEARCH& s, std::uint64_t targets) {
 template <int side>
 TLEAFPIECE SUMMARISE(const TSEARCH& s, int from) {
   std::uint64_t targets = 0;
-  TLEAFPIECE piece = {REACH<side>(s, from, targets), 0, NOMOVE, from, -1};
+  TLEAFPIECE piece = {REACH<side>(s, from, targets), 0, 0, NOMOVE, from};
+  piece.targets = targets;
   if (targets != 0) {
     piece.count = static_cast<std::int32_t>(COUNTSQUARES(targets));
     piece.most = HIGHESTGAIN<side>(s, targets);
@@ -254,16 +256,70 @@ TLEAFPIECE SUMMARISE(const TSEARCH& s, int from) {
   return piece;
 }
 
-// The destination of piece that the defined order meets first among those worth its most.
+// The first destination of piece, in list order, whose gain reaches threshold (there is
+// one); adds to position how many destinations the list holds up to and including it. Along a
+// ray every square up to the last destination is one, so counts are distances.
 template <int side>
-int FIRSTMOST(const TSEARCH& s, TLEAFPIECE& piece) {
-  if (piece.firstmost < 0) {
-    FOREACHTARGET<side>(s, piece.square, [&](int to) {
-      piece.firstmost = to;
-      return GAIN(s, to) == piece.most;
-    });
+int FIRSTREACHING(const TSEARCH& s, const TLEAFPIECE& piece, std::int32_t threshold,
+                  std::uint64_t& position) {
+  const int from = piece.square;
+  const std::uint64_t targets = piece.targets, enemy = s.occupied[SIDEINDEX(-side)];
+  std::uint64_t reaching = 0;
+  for (std::uint64_t captures = targets & enemy; captures != 0; captures &= captures - 1) {
+    const int to = __builtin_ctzll(captures);
+    if (GAIN(s, to) >= threshold) reaching |= BIT(to);
   }
-  return piece.firstmost;
+  const std::uint64_t quiet = targets & ~enemy;
+  if (threshold <= 0) {
+    reaching |= quiet;
+  } else if (threshold <= 8) {
+    reaching |= quiet & MASKS.worthmore[threshold - 1];
+  }
+  auto slide = [&](int first, int last) {
+    for (int d = first; d <= last; ++d) {
+      const std::uint64_t ray = targets & MASKS.ray[from][d];
+      if (ray == 0) continue;
+      const bool up = MASKS.increasing[d];
+      if (const std::uint64_t hit = ray & reaching) {
+        const int to = up ? __builtin_ctzll(hit) : 63 - __builtin_clzll(hit);
+        position += DISTANCE[from][to];
+        return to;
+      }
+      position += DISTANCE[from][up ? 63 - __builtin_clzll(ray) : __builtin_ctzll(ray)];
+    }
+    return -1;
+  };
+  auto inorder = [&](const std::uint8_t* squares, int count) {
+    for (int i = 0; i < count; ++i) {
+      if (!(targets & BIT(squares[i]))) continue;
+      ++position;
+      if (reaching & BIT(squares[i])) return static_cast<int>(squares[i]);
+    }
+    return -1;
+  };
+  switch (std::abs(s.square[from])) {
+    case PAWNVALUE: {
+      // Captures toward a and toward h, then the step and the double step.
+      const int front = from - 8 * side, column = COLUMNOF(from);
+      std::uint8_t order[4];
+      int count = 0;
+      if (column > 0) order[count++] = static_cast<std::uint8_t>(front - 1);
+      if (column < 7) order[count++] = static_cast<std::uint8_t>(front + 1);
+      order[count++] = static_cast<std::uint8_t>(front);
+      if (targets & BIT(front)) order[count++] = static_cast<std::uint8_t>(front - 8 * side);
+      return inorder(order, count);
+    }
+    case KNIGHTVALUE:
+      return inorder(KNIGHTTARGETS.squares[from][0], KNIGHTTARGETS.count[from][0]);
+    case BISHOPVALUE:
+      return slide(0, 3);
+    case ROOKVALUE:
+      return slide(4, 7);
+    case QUEENVALUE:
+      return slide(0, 7);
+    default:
+      return inorder(KINGTARGETS.squares[from][0], KINGTARGETS.count[from][0]);
+  }
 }
 
 // The deepest level, scored from summaries of side's pieces, h1 first, without playing a
@@ -274,57 +330,45 @@ int FIRSTMOST(const TSEARCH& s, TLEAFPIECE& piece) {
 //
 // kept holds the summaries of the position before the other side's last move, which touched
 // the squares in touched. A summary whose reach misses them holds after the move as well; the
-// others are made afresh. Summaries not known yet are made when first needed, and kept when
-// they hold for both positions.
+// others are made afresh (or skipped: a piece on a touched square has been taken).
 template <int side>
 std::int32_t SCORELEAF(TSEARCH& s, TLEAFPIECE* kept, int n, std::uint64_t touched,
                        std::int64_t level, std::int32_t beta) {
   std::int32_t best = -10000;
-  TLEAFPIECE holder;                 // the piece holding the first move worth best
-  TLEAFPIECE* holderkept = nullptr;  // its kept summary, when that holds
-  bool held = false;
+  int holder = -1;  // the slot of the piece holding the first move worth best
   std::uint64_t nodes = 0;
   for (int k = 0; k < n; ++k) {
     TLEAFPIECE* piece = &kept[k];
     TLEAFPIECE fresh;
-    if (piece->reach == 0 || (piece->reach & touched)) {
+    if (piece->reach & touched) {
       if (s.square[piece->square] * side <= 0) continue;  // taken by the last move
       fresh = SUMMARISE<side>(s, piece->square);
-      if (fresh.reach & touched) {
-        piece = &fresh;
-      } else {
-        *piece = fresh;
-      }
+      piece = &fresh;
     }
     if (piece->most >= beta) {
-      int reaching = -1;
-      FOREACHTARGET<side>(s, piece->square, [&](int to) {
-        ++nodes;
-        reaching = to;
-        return GAIN(s, to) >= beta;
-      });
+      const int reaching = FIRSTREACHING<side>(s, *piece, beta, nodes);
       s.nodes += nodes;
       RECORDBEST(level, piece->square, reaching);
       return GAIN(s, reaching);
     }
     nodes += static_cast<std::uint64_t>(piece->count);
-    if (piece->most > best) {
-      best = piece->most;
-      holder = *piece;
-      holderkept = piece == &fresh ? nullptr : piece;
-      held = true;
-    }
+    const bool better = piece->most > best;
+    best = better ? piece->most : best;
+    holder = better ? k : holder;
   }
   s.nodes += nodes;
-  if (held) {
-    RECORDBEST(level, holder.square, FIRSTMOST<side>(s, holderkept ? *holderkept : holder));
+  if (holder >= 0) {
+    const TLEAFPIECE& piece = kept[holder];
+    const TLEAFPIECE current = piece.reach & touched ? SUMMARISE<side>(s, piece.square) : piece;
+    std::uint64_t position = 0;
+    RECORDBEST(level, piece.square, FIRSTREACHING<side>(s, current, best, position));
   }
   return best;
 }
 
 // The level above the deepest: the other side's answers to each move are scored from
-// summaries of its pieces that are made once, when first needed, and reused for every move
-// that cannot have changed them.
+// summaries of its pieces made once here, and reused for every move that cannot have changed
+// them.
 template <int side>
 std::int32_t SEARCHABOVELEAF(TSEARCH& s, std::int64_t level, std::int32_t beta) {
   TLEAFPIECE kept[64];
@@ -332,7 +376,7 @@ std::int32_t SEARCHABOVELEAF(TSEARCH& s, std::int64_t level, std::int32_t beta) 
   for (std::uint64_t others = s.occupied[SIDEINDEX(-side)]; others != 0; ++n) {
     const int square = 63 - __builtin_clzll(others);
     others ^= BIT(square);
-    kept[n] = {0, 0, NOMOVE, square, -1};
+    kept[n] = SUMMARISE<-side>(s, square);
   }
   std::int32_t best = -10000;
   FOREACHMOVE<side>(s, [&](int from, int to) {
