@@ -366,18 +366,49 @@ std::int32_t SCORELEAF(TSEARCH& s, TLEAFPIECE* kept, int n, std::uint64_t touche
   return best;
 }
 
+// Summarises side's pieces into kept, h1 first; returns how many there are.
+template <int side>
+int SUMMARISEALL(const TSEARCH& s, TLEAFPIECE* kept) {
+  int n = 0;
+  for (std::uint64_t pieces = s.occupied[SIDEINDEX(side)]; pieces != 0; ++n) {
+    const int square = 63 - __builtin_clzll(pieces);
+    pieces ^= BIT(square);
+    kept[n] = SUMMARISE<side>(s, square);
+  }
+  return n;
+}
+
+// The summaries of side's pieces after its move from → to, made from those of the position
+// before it (before, n of them, h1 first): only the moved piece and the pieces whose reach
+// holds from or to are made again. Returns how many pieces there are.
+template <int side>
+int RESUMMARISE(const TSEARCH& s, const TLEAFPIECE* before, int n, int from, int to,
+                TLEAFPIECE* kept) {
+  const std::uint64_t touched = BIT(from) | BIT(to);
+  int count = 0;
+  bool placed = false;
+  for (int k = 0; k < n; ++k) {
+    const TLEAFPIECE& piece = before[k];
+    if (!placed && piece.square < to) {
+      kept[count++] = SUMMARISE<side>(s, to);
+      placed = true;
+    }
+    if (piece.square == from) continue;
+    kept[count++] = piece.reach & touched ? SUMMARISE<side>(s, piece.square) : piece;
+  }
+  if (!placed) kept[count++] = SUMMARISE<side>(s, to);
+  return count;
+}
+
 // The level above the deepest: the other side's answers to each move are scored from
 // summaries of its pieces made once here, and reused for every move that cannot have changed
-// them.
+// them. When the level above passes its summaries (above, n of them) from before the other
+// side's move from → to, they are brought up to date instead of made anew.
 template <int side>
-std::int32_t SEARCHABOVELEAF(TSEARCH& s, std::int64_t level, std::int32_t beta) {
+std::int32_t SEARCHABOVELEAF(TSEARCH& s, std::int64_t level, std::int32_t beta,
+                             const TLEAFPIECE* above, int n, int from, int to) {
   TLEAFPIECE kept[64];
-  int n = 0;
-  for (std::uint64_t others = s.occupied[SIDEINDEX(-side)]; others != 0; ++n) {
-    const int square = 63 - __builtin_clzll(others);
-    others ^= BIT(square);
-    kept[n] = SUMMARISE<-side>(s, square);
-  }
+  n = above ? RESUMMARISE<-side>(s, above, n, from, to, kept) : SUMMARISEALL<-side>(s, kept);
   std::int32_t best = -10000;
   FOREACHMOVE<side>(s, [&](int from, int to) {
     ++s.nodes;
@@ -397,14 +428,19 @@ std::int32_t SEARCHABOVELEAF(TSEARCH& s, std::int64_t level, std::int32_t beta) 
 
 template <int side>
 std::int32_t SEARCHNODE(TSEARCH& s, std::int64_t level, std::int32_t beta) {
+  // Two levels above the deepest, this side's pieces are summarised once for all the answers
+  // below every move (see SEARCHABOVELEAF).
+  const bool twoabove = level + 2 == s.maxlevel;
+  TLEAFPIECE summaries[64];
+  const int n = twoabove ? SUMMARISEALL<side>(s, summaries) : 0;
   std::int32_t best = -10000;
   FOREACHMOVE<side>(s, [&](int from, int to) {
     ++s.nodes;
     if (level == 1) ANNOUNCE(from, to);
     const TPLAYED played = PLAY<side>(s, from, to);
     std::int32_t value = played.gain;
-    if (level + 2 == s.maxlevel) {
-      value -= SEARCHABOVELEAF<-side>(s, level + 1, played.gain - best);
+    if (twoabove) {
+      value -= SEARCHABOVELEAF<-side>(s, level + 1, played.gain - best, summaries, n, from, to);
     } else if (level < s.maxlevel) {
       value -= SEARCHNODE<-side>(s, level + 1, played.gain - best);
     }
@@ -436,7 +472,8 @@ std::int64_t EVALUATE(std::int64_t side, std::int64_t bound) {
   const std::int64_t root = LEVEL + 1;
   std::int32_t best;
   if (root + 1 == s.maxlevel) {
-    best = side > 0 ? SEARCHABOVELEAF<WHITE>(s, root, beta) : SEARCHABOVELEAF<BLACK>(s, root, beta);
+    best = side > 0 ? SEARCHABOVELEAF<WHITE>(s, root, beta, nullptr, 0, 0, 0)
+                    : SEARCHABOVELEAF<BLACK>(s, root, beta, nullptr, 0, 0, 0);
   } else {
     best = side > 0 ? SEARCHNODE<WHITE>(s, root, beta) : SEARCHNODE<BLACK>(s, root, beta);
   }
