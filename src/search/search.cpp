@@ -26,10 +26,11 @@
 //   to the last destination is a destination, so a move's place is a distance.
 // - A piece's moves depend only on the squares in its reach: its own square and,
 //   for a slider, each ray up to and including the first piece on it (REACH).
-//   The level above the deepest plays moves that change two squares, so the
-//   summary of a piece of the answering side (count, highest gain) made before
-//   a move still holds after it unless the move's from or to square lies in its
-//   reach (SEARCHABOVELEAF keeps the summaries; SCORELEAF reuses them).
+//   Every move changes only its from and to squares, so the summary of a piece
+//   of the answering side (count, highest gain) made before a move still holds
+//   after it unless one of the two squares lies in its reach. The level above
+//   the deepest keeps such summaries for all its moves (SEARCHABOVELEAF, used
+//   by SCORELEAF), and the level above that for all of its own (RESUMMARISE).
 #include "search/search.h"
 
 #include <array>
