@@ -401,22 +401,18 @@ int RESUMMARISE(const TSEARCH& s, const TLEAFPIECE* before, int n, int from, int
   return count;
 }
 
-// The level above the deepest: the other side's answers to each move are scored from
-// summaries of its pieces made once here, and reused for every move that cannot have changed
-// them. When the level above passes its summaries (above, n of them) from before the other
-// side's move from → to, they are brought up to date instead of made anew.
-template <int side>
-std::int32_t SEARCHABOVELEAF(TSEARCH& s, std::int64_t level, std::int32_t beta,
-                             const TLEAFPIECE* above, int n, int from, int to) {
-  TLEAFPIECE kept[64];
-  n = above ? RESUMMARISE<-side>(s, above, n, from, to, kept) : SUMMARISEALL<-side>(s, kept);
+// The moves of side at one level, h1 first, each announced at the root, played, valued as its
+// gain minus answer(from, to, bound for the answer) (the other side's value after it), and
+// taken back. The first move of the highest value is recorded; the level stops once that
+// value reaches beta, and hands gain - best down as the answer's bound.
+template <int side, typename ANSWER>
+std::int32_t SEARCHMOVES(TSEARCH& s, std::int64_t level, std::int32_t beta, ANSWER&& answer) {
   std::int32_t best = -10000;
   FOREACHMOVE<side>(s, [&](int from, int to) {
     ++s.nodes;
     if (level == 1) ANNOUNCE(from, to);
     const TPLAYED played = PLAY<side>(s, from, to);
-    const std::int32_t value = played.gain - SCORELEAF<-side>(s, kept, n, BIT(from) | BIT(to),
-                                                              level + 1, played.gain - best);
+    const std::int32_t value = played.gain - answer(from, to, played.gain - best);
     TAKEBACK<side>(s, from, to, played);
 
     if (value <= best) return false;
@@ -427,6 +423,20 @@ std::int32_t SEARCHABOVELEAF(TSEARCH& s, std::int64_t level, std::int32_t beta,
   return best;
 }
 
+// The level above the deepest: the other side's answers to each move are scored from
+// summaries of its pieces made once here, and reused for every move that cannot have changed
+// them. When the level above passes its summaries (above, n of them) from before the other
+// side's move from → to, they are brought up to date instead of made anew.
+template <int side>
+std::int32_t SEARCHABOVELEAF(TSEARCH& s, std::int64_t level, std::int32_t beta,
+                             const TLEAFPIECE* above, int n, int from, int to) {
+  TLEAFPIECE kept[64];
+  n = above ? RESUMMARISE<-side>(s, above, n, from, to, kept) : SUMMARISEALL<-side>(s, kept);
+  return SEARCHMOVES<side>(s, level, beta, [&](int from, int to, std::int32_t bound) {
+    return SCORELEAF<-side>(s, kept, n, BIT(from) | BIT(to), level + 1, bound);
+  });
+}
+
 template <int side>
 std::int32_t SEARCHNODE(TSEARCH& s, std::int64_t level, std::int32_t beta) {
   // Two levels above the deepest, this side's pieces are summarised once for all the answers
@@ -434,25 +444,10 @@ std::int32_t SEARCHNODE(TSEARCH& s, std::int64_t level, std::int32_t beta) {
   const bool twoabove = level + 2 == s.maxlevel;
   TLEAFPIECE summaries[64];
   const int n = twoabove ? SUMMARISEALL<side>(s, summaries) : 0;
-  std::int32_t best = -10000;
-  FOREACHMOVE<side>(s, [&](int from, int to) {
-    ++s.nodes;
-    if (level == 1) ANNOUNCE(from, to);
-    const TPLAYED played = PLAY<side>(s, from, to);
-    std::int32_t value = played.gain;
-    if (twoabove) {
-      value -= SEARCHABOVELEAF<-side>(s, level + 1, played.gain - best, summaries, n, from, to);
-    } else if (level < s.maxlevel) {
-      value -= SEARCHNODE<-side>(s, level + 1, played.gain - best);
-    }
-    TAKEBACK<side>(s, from, to, played);
-
-    if (value <= best) return false;
-    RECORDBEST(level, from, to);
-    best = value;
-    return best >= beta;
+  return SEARCHMOVES<side>(s, level, beta, [&](int from, int to, std::int32_t bound) {
+    if (twoabove) return SEARCHABOVELEAF<-side>(s, level + 1, bound, summaries, n, from, to);
+    return level < s.maxlevel ? SEARCHNODE<-side>(s, level + 1, bound) : 0;
   });
-  return best;
 }
 
 }  // namespace
