@@ -46,7 +46,11 @@ static double peak_resident(const char* engine, const Session& session) {
   rusage usage;
   wait4(pid, &status, 0, &usage);
   posix_spawn_file_actions_destroy(&actions);
-  return usage.ru_maxrss * 1024.0;  // kilobytes on Linux
+#ifdef __APPLE__
+  return static_cast<double>(usage.ru_maxrss);  // bytes on macOS
+#else
+  return usage.ru_maxrss * 1024.0;  // kilobytes elsewhere
+#endif
 }
 
 // A position line of about the given size: a move list that brings the knights out
