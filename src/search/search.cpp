@@ -165,17 +165,13 @@ inline std::uint64_t REACH(const TSEARCH& s, int from, std::uint64_t& targets) {
   std::uint64_t reach = 0;
   switch (std::abs(s.square[from])) {
     case PAWNVALUE: {
-      reach = MASKS.pawncaptures[SIDEINDEX(side)][from];
-      targets = reach & enemy;
-      const int ahead = ROWOF(from) - side, front = from - 8 * side;
-      if (ahead < 0 || ahead > 7) break;
-      const bool onstartrow = ROWOF(from) == (side > 0 ? 6 : 1);
-      reach |= BIT(front) | (onstartrow ? BIT(front - 8 * side) : 0);
-      if (!(occupied & BIT(front))) {
-        targets |= BIT(front);
-        if (onstartrow && !(occupied & BIT(front - 8 * side))) targets |= BIT(front - 8 * side);
-      }
-      return reach | BIT(from);
+      // Captures, the step ahead when free, and the double step when both squares are.
+      const std::uint64_t captures = MASKS.pawncaptures[SIDEINDEX(side)][from];
+      const std::uint64_t step = MASKS.pawnstep[SIDEINDEX(side)][from];
+      const std::uint64_t twostep = MASKS.pawndouble[SIDEINDEX(side)][from];
+      const std::uint64_t single = step & ~occupied;
+      targets = (captures & enemy) | single | (twostep & ~occupied & -std::uint64_t{single != 0});
+      return captures | step | twostep | BIT(from);
     }
     case KNIGHTVALUE:
       reach = MASKS.knight[from];

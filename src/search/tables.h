@@ -91,6 +91,8 @@ struct TMASKS {
   std::uint64_t knight[64] = {};
   std::uint64_t king[64] = {};
   std::uint64_t pawncaptures[2][64] = {};  // [0] White, [1] Black
+  std::uint64_t pawnstep[2][64] = {};      // the square ahead, if on the board
+  std::uint64_t pawndouble[2][64] = {};    // two squares ahead, from the start row only
   std::uint64_t worthmore[9] = {};         // [b]: squares worth more than b, for b = 0..8
 };
 
@@ -126,6 +128,9 @@ constexpr TMASKS MASKS = [] {
       if (ahead < 0 || ahead > 7) continue;
       if (column > 0) masks.pawncaptures[side][from] |= BIT(ahead * 8 + column - 1);
       if (column < 7) masks.pawncaptures[side][from] |= BIT(ahead * 8 + column + 1);
+      masks.pawnstep[side][from] = BIT(ahead * 8 + column);
+      if (ROWOF(from) == (side == 0 ? 6 : 1))
+        masks.pawndouble[side][from] = BIT((ahead + (side == 0 ? -1 : 1)) * 8 + column);
     }
     for (int b = 0; b < 9; ++b)
       if (CENTREWORTH[from] > b) masks.worthmore[b] |= BIT(from);
