@@ -56,6 +56,9 @@ struct TSEARCH {
   std::uint64_t occupied[2];  // [0] White, [1] Black
   std::int64_t maxlevel;
   std::uint64_t nodes;
+  // The deepest level's latest improvement, from * 64 + to, or -1. Nothing reads the tables
+  // during a search, so its entry in them is written once, at the end.
+  std::int32_t lastleafbest;
 };
 
 constexpr int SIDEINDEX(int side) {
@@ -330,7 +333,7 @@ int FIRSTREACHING(const TSEARCH& s, const TLEAFPIECE& piece, std::int32_t thresh
 // others are made afresh (or skipped: a piece on a touched square has been taken).
 template <int side>
 std::int32_t SCORELEAF(TSEARCH& s, TLEAFPIECE* kept, int n, std::uint64_t touched,
-                       std::int64_t level, std::int32_t beta) {
+                       std::int32_t beta) {
   std::int32_t best = -10000;
   int holder = -1;  // the slot of the piece holding the first move worth best
   std::uint64_t nodes = 0;
@@ -345,7 +348,7 @@ std::int32_t SCORELEAF(TSEARCH& s, TLEAFPIECE* kept, int n, std::uint64_t touche
     if (piece->most >= beta) {
       const int reaching = FIRSTREACHING<side>(s, *piece, beta, nodes);
       s.nodes += nodes;
-      RECORDBEST(level, piece->square, reaching);
+      s.lastleafbest = piece->square * 64 + reaching;
       return GAIN(s, reaching);
     }
     nodes += static_cast<std::uint64_t>(piece->count);
@@ -358,7 +361,7 @@ std::int32_t SCORELEAF(TSEARCH& s, TLEAFPIECE* kept, int n, std::uint64_t touche
     const TLEAFPIECE& piece = kept[holder];
     const TLEAFPIECE current = piece.reach & touched ? SUMMARISE<side>(s, piece.square) : piece;
     std::uint64_t position = 0;
-    RECORDBEST(level, piece.square, FIRSTREACHING<side>(s, current, best, position));
+    s.lastleafbest = piece.square * 64 + FIRSTREACHING<side>(s, current, best, position);
   }
   return best;
 }
@@ -429,7 +432,7 @@ std::int32_t SEARCHABOVELEAF(TSEARCH& s, std::int64_t level, std::int32_t beta,
   TLEAFPIECE kept[64];
   n = above ? RESUMMARISE<-side>(s, above, n, from, to, kept) : SUMMARISEALL<-side>(s, kept);
   return SEARCHMOVES<side>(s, level, beta, [&](int from, int to, std::int32_t bound) {
-    return SCORELEAF<-side>(s, kept, n, BIT(from) | BIT(to), level + 1, bound);
+    return SCORELEAF<-side>(s, kept, n, BIT(from) | BIT(to), bound);
   });
 }
 
@@ -459,6 +462,7 @@ std::int64_t EVALUATE(std::int64_t side, std::int64_t bound) {
   }
   s.maxlevel = MAXLEVEL;
   s.nodes = 0;
+  s.lastleafbest = -1;
   // Relative to the side: its best starts at -10000, and it stops once that reaches beta.
   const std::int32_t beta = static_cast<std::int32_t>(-side * bound);
   const std::int64_t root = LEVEL + 1;
@@ -469,6 +473,7 @@ std::int64_t EVALUATE(std::int64_t side, std::int64_t bound) {
   } else {
     best = side > 0 ? SEARCHNODE<WHITE>(s, root, beta) : SEARCHNODE<BLACK>(s, root, beta);
   }
+  if (s.lastleafbest >= 0) RECORDBEST(s.maxlevel, s.lastleafbest / 64, s.lastleafbest % 64);
   SEARCHNODES += s.nodes;
   return -side * best;
 }
