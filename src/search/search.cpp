@@ -326,7 +326,7 @@ int FIRSTREACHING(const TSEARCH& s, const TLEAFPIECE& piece, std::int32_t thresh
 // move. In the defined order it stops at the first move worth beta or more (nothing before it
 // can have reached beta, so that move also improves on the best so far), and otherwise it
 // counts every move and keeps the first move of the highest gain. So each piece is taken
-// whole, and only the first piece holding a move worth beta is walked, up to that move.
+// whole, and only in the first piece holding a move worth beta is that move looked for.
 //
 // kept holds the summaries of the position before the other side's last move, which touched
 // the squares in touched. A summary whose reach misses them holds after the move as well; the
