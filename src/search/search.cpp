@@ -15,24 +15,33 @@
 // gain - best down as the opponent's beta: this is the defined bound,
 // rewritten relative to the side.
 //
-// Two shortcuts make the deepest level cheap, and each rests on one fact:
+// Shortcuts make the deepest level cheap, and each rests on one fact:
 // - A move at the deepest level is worth its gain alone, so none is played
 //   (SCORELEAF). In the defined order the level stops at the first move whose
 //   gain reaches beta, and otherwise counts every move and keeps the first move
 //   of the highest gain; so a piece's moves can be counted and their highest
 //   gain found at once from masks, and only the piece holding the stopping move
-//   (or, at the end, the best one) is looked at in order. Even that needs no
-//   walk (FIRSTREACHING): a list runs ray by ray, and along a ray every square up
-//   to the last destination is a destination, so a move's place is a distance.
+//   is looked at in order. Even that needs no walk (FIRSTREACHING): a list runs
+//   ray by ray, and along a ray every square up to the last destination is a
+//   destination, so the moves listed before a square form a mask.
+// - The first move of a list whose gain reaches a threshold is the same for
+//   every threshold above the highest gain listed before it, up to its own gain;
+//   so a piece remembers the last one found, with that span (FINDREACHING).
 // - A piece's moves depend only on the squares in its reach: its own square and,
 //   for a slider, each ray up to and including the first piece on it (REACH).
 //   Every move changes only its from and to squares, so the summary of a piece
-//   of the answering side (count, highest gain) made before a move still holds
-//   after it unless one of the two squares lies in its reach. The level above
-//   the deepest keeps such summaries for all its moves (SEARCHABOVELEAF, used
-//   by SCORELEAF), and the level above that for all of its own (RESUMMARISE).
+//   of the answering side (count, highest gain, the move remembered) made before
+//   a move still holds after it unless one of the two squares lies in its reach.
+//   The level above the deepest keeps such summaries for all its moves
+//   (SEARCHABOVELEAF, used by SCORELEAF), and the level above that for all of
+//   its own (RESUMMARISE).
+// - Nothing reads the tables during a search, so the deepest level's entry is
+//   written once, at the end. When it is the first move of a piece's highest
+//   gain, only the line that led to it is kept, and the move is looked for in
+//   that line's position at the end (FIRSTOFGAIN).
 #include "search/search.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -56,10 +65,17 @@ struct TSEARCH {
   std::uint64_t occupied[2];  // [0] White, [1] Black
   std::int64_t maxlevel;
   std::uint64_t nodes;
-  // The deepest level's latest improvement, from * 64 + to, or -1. Nothing reads the tables
-  // during a search, so its entry in them is written once, at the end.
-  std::int32_t lastleafbest;
+  std::uint16_t line[8];  // [level]: the move being examined there, from * 64 + to
+  // The deepest level's latest improvement, for its table entry at the end of the search.
+  struct {
+    std::int32_t move;      // from * 64 + to; NOTFOUND: still to look for; -1: none
+    std::int32_t square;    // when NOTFOUND: the piece holding it,
+    std::int32_t gain;      // the gain it has,
+    std::uint16_t line[8];  // and the line that led to it
+  } lastleafbest;
 };
+
+constexpr std::int32_t NOTFOUND = -2;
 
 constexpr int SIDEINDEX(int side) {
   return side > 0 ? 0 : 1;
@@ -220,6 +236,10 @@ struct TLEAFPIECE {
   std::int32_t count;     // how many
   std::int32_t most;      // the highest gain among them; NOMOVE when it has none
   std::int32_t square;    // where it stands
+  // The last move looked for in this piece (see FINDREACHING): the first destination whose
+  // gain reaches any threshold above after and up to upto, and its place in the list.
+  std::int32_t after, upto;
+  std::int32_t found, place;
 };
 
 // Below every bound, so that a piece without moves never reaches one nor improves on anything.
@@ -230,10 +250,11 @@ inline std::int32_t GAIN(const TSEARCH& s, int to) {
   return std::abs(s.square[to]) + CENTREWORTH[to];
 }
 
-// The highest gain of a move of side onto one of targets (at least one): the best capture,
-// or the worth of the best empty square when that is more.
+// The highest gain of a move of side onto one of targets, or NOMOVE if there is none: the best
+// capture, or the worth of the best empty square when that is more.
 template <int side>
 inline std::int32_t HIGHESTGAIN(const TSEARCH& s, std::uint64_t targets) {
+  if (targets == 0) return NOMOVE;
   const std::uint64_t enemy = s.occupied[SIDEINDEX(-side)];
   std::int32_t most = 0;
   for (std::uint64_t captures = targets & enemy; captures != 0; captures &= captures - 1)
@@ -247,21 +268,22 @@ inline std::int32_t HIGHESTGAIN(const TSEARCH& s, std::uint64_t targets) {
 template <int side>
 TLEAFPIECE SUMMARISE(const TSEARCH& s, int from) {
   std::uint64_t targets = 0;
-  TLEAFPIECE piece = {REACH<side>(s, from, targets), 0, 0, NOMOVE, from};
+  TLEAFPIECE piece;
+  piece.reach = REACH<side>(s, from, targets);
   piece.targets = targets;
-  if (targets != 0) {
-    piece.count = static_cast<std::int32_t>(COUNTSQUARES(targets));
-    piece.most = HIGHESTGAIN<side>(s, targets);
-  }
+  piece.count = static_cast<std::int32_t>(COUNTSQUARES(targets));
+  piece.most = HIGHESTGAIN<side>(s, targets);
+  piece.square = from;
+  piece.after = piece.upto = NOMOVE;  // nothing looked for yet
   return piece;
 }
 
 // The first destination of piece, in list order, whose gain reaches threshold (there is
-// one); adds to position how many destinations the list holds up to and including it. Along a
-// ray every square up to the last destination is one, so counts are distances.
+// one); sets earlier to the destinations listed before it. A list runs ray by ray, and along a
+// ray every square up to the last destination is one.
 template <int side>
 int FIRSTREACHING(const TSEARCH& s, const TLEAFPIECE& piece, std::int32_t threshold,
-                  std::uint64_t& position) {
+                  std::uint64_t& earlier) {
   const int from = piece.square;
   const std::uint64_t targets = piece.targets, enemy = s.occupied[SIDEINDEX(-side)];
   std::uint64_t reaching = 0;
@@ -275,25 +297,23 @@ int FIRSTREACHING(const TSEARCH& s, const TLEAFPIECE& piece, std::int32_t thresh
   } else if (threshold <= 8) {
     reaching |= quiet & MASKS.worthmore[threshold - 1];
   }
+  earlier = 0;
   auto slide = [&](int first, int last) {
     for (int d = first; d <= last; ++d) {
       const std::uint64_t ray = targets & MASKS.ray[from][d];
-      if (ray == 0) continue;
-      const bool up = MASKS.increasing[d];
       if (const std::uint64_t hit = ray & reaching) {
-        const int to = up ? __builtin_ctzll(hit) : 63 - __builtin_clzll(hit);
-        position += DISTANCE[from][to];
+        const int to = MASKS.increasing[d] ? __builtin_ctzll(hit) : 63 - __builtin_clzll(hit);
+        earlier |= ray & ~MASKS.ray[to][d] & ~BIT(to);
         return to;
       }
-      position += DISTANCE[from][up ? 63 - __builtin_clzll(ray) : __builtin_ctzll(ray)];
+      earlier |= ray;
     }
     return -1;
   };
   auto inorder = [&](const std::uint8_t* squares, int count) {
     for (int i = 0; i < count; ++i) {
-      if (!(targets & BIT(squares[i]))) continue;
-      ++position;
       if (reaching & BIT(squares[i])) return static_cast<int>(squares[i]);
+      earlier |= targets & BIT(squares[i]);
     }
     return -1;
   };
@@ -322,6 +342,19 @@ int FIRSTREACHING(const TSEARCH& s, const TLEAFPIECE& piece, std::int32_t thresh
   }
 }
 
+// FIRSTREACHING for a piece whose summary holds, remembering the answer in it: the same
+// destination is first for every threshold above the highest gain listed before it, up to
+// its own gain. So a piece asked again for a threshold in that span answers at once.
+template <int side>
+inline void FINDREACHING(const TSEARCH& s, TLEAFPIECE& piece, std::int32_t threshold) {
+  if (piece.after < threshold && threshold <= piece.upto) return;
+  std::uint64_t earlier;
+  piece.found = FIRSTREACHING<side>(s, piece, threshold, earlier);
+  piece.place = static_cast<std::int32_t>(COUNTSQUARES(earlier)) + 1;
+  piece.after = HIGHESTGAIN<side>(s, earlier);
+  piece.upto = GAIN(s, piece.found);
+}
+
 // The deepest level, scored from summaries of side's pieces, h1 first, without playing a
 // move. In the defined order it stops at the first move worth beta or more (nothing before it
 // can have reached beta, so that move also improves on the best so far), and otherwise it
@@ -346,10 +379,10 @@ std::int32_t SCORELEAF(TSEARCH& s, TLEAFPIECE* kept, int n, std::uint64_t touche
       piece = &fresh;
     }
     if (piece->most >= beta) {
-      const int reaching = FIRSTREACHING<side>(s, *piece, beta, nodes);
-      s.nodes += nodes;
-      s.lastleafbest = piece->square * 64 + reaching;
-      return GAIN(s, reaching);
+      FINDREACHING<side>(s, *piece, beta);
+      s.nodes += nodes + static_cast<std::uint64_t>(piece->place);
+      s.lastleafbest.move = piece->square * 64 + piece->found;
+      return piece->upto;
     }
     nodes += static_cast<std::uint64_t>(piece->count);
     const bool better = piece->most > best;
@@ -358,10 +391,10 @@ std::int32_t SCORELEAF(TSEARCH& s, TLEAFPIECE* kept, int n, std::uint64_t touche
   }
   s.nodes += nodes;
   if (holder >= 0) {
-    const TLEAFPIECE& piece = kept[holder];
-    const TLEAFPIECE current = piece.reach & touched ? SUMMARISE<side>(s, piece.square) : piece;
-    std::uint64_t position = 0;
-    s.lastleafbest = piece.square * 64 + FIRSTREACHING<side>(s, current, best, position);
+    s.lastleafbest.move = NOTFOUND;
+    s.lastleafbest.square = kept[holder].square;
+    s.lastleafbest.gain = best;
+    std::copy(std::begin(s.line), std::end(s.line), s.lastleafbest.line);
   }
   return best;
 }
@@ -410,6 +443,7 @@ std::int32_t SEARCHMOVES(TSEARCH& s, std::int64_t level, std::int32_t beta, ANSW
   FOREACHMOVE<side>(s, [&](int from, int to) {
     ++s.nodes;
     if (level == 1) ANNOUNCE(from, to);
+    s.line[level] = static_cast<std::uint16_t>(from * 64 + to);
     const TPLAYED played = PLAY<side>(s, from, to);
     const std::int32_t value = played.gain - answer(from, to, played.gain - best);
     TAKEBACK<side>(s, from, to, played);
@@ -449,10 +483,8 @@ std::int32_t SEARCHNODE(TSEARCH& s, std::int64_t level, std::int32_t beta) {
   });
 }
 
-}  // namespace
-
-std::int64_t EVALUATE(std::int64_t side, std::int64_t bound) {
-  TSEARCH s;
+// Sets up the private board from BOARD.
+void SETUP(TSEARCH& s) {
   s.occupied[0] = s.occupied[1] = 0;
   for (int square = 0; square < 64; ++square) {
     const std::int64_t value = BOARD[ROWOF(square)][COLUMNOF(square)];
@@ -462,7 +494,27 @@ std::int64_t EVALUATE(std::int64_t side, std::int64_t bound) {
   }
   s.maxlevel = MAXLEVEL;
   s.nodes = 0;
-  s.lastleafbest = -1;
+  s.lastleafbest.move = -1;
+}
+
+// The first move of the highest gain of the deepest level's piece on square, side to move at
+// level, in the position the line from level down leads to.
+template <int side>
+int FIRSTOFGAIN(TSEARCH& s, std::int64_t level, const std::uint16_t* line, int square,
+                std::int32_t gain) {
+  if (level == s.maxlevel) {
+    std::uint64_t earlier;
+    return square * 64 + FIRSTREACHING<side>(s, SUMMARISE<side>(s, square), gain, earlier);
+  }
+  PLAY<side>(s, line[level] / 64, line[level] % 64);
+  return FIRSTOFGAIN<-side>(s, level + 1, line, square, gain);
+}
+
+}  // namespace
+
+std::int64_t EVALUATE(std::int64_t side, std::int64_t bound) {
+  TSEARCH s;
+  SETUP(s);
   // Relative to the side: its best starts at -10000, and it stops once that reaches beta.
   const std::int32_t beta = static_cast<std::int32_t>(-side * bound);
   const std::int64_t root = LEVEL + 1;
@@ -473,7 +525,15 @@ std::int64_t EVALUATE(std::int64_t side, std::int64_t bound) {
   } else {
     best = side > 0 ? SEARCHNODE<WHITE>(s, root, beta) : SEARCHNODE<BLACK>(s, root, beta);
   }
-  if (s.lastleafbest >= 0) RECORDBEST(s.maxlevel, s.lastleafbest / 64, s.lastleafbest % 64);
   SEARCHNODES += s.nodes;
+  std::int32_t leafbest = s.lastleafbest.move;
+  if (leafbest == NOTFOUND) {
+    const auto& last = s.lastleafbest;
+    TSEARCH replay;
+    SETUP(replay);
+    leafbest = side > 0 ? FIRSTOFGAIN<WHITE>(replay, root, last.line, last.square, last.gain)
+                        : FIRSTOFGAIN<BLACK>(replay, root, last.line, last.square, last.gain);
+  }
+  if (leafbest >= 0) RECORDBEST(s.maxlevel, leafbest / 64, leafbest % 64);
   return -side * best;
 }

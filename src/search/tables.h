@@ -63,17 +63,6 @@ constexpr TTARGETS QUEENRAYS = RAYTABLE(QUEENDIRECTIONS);
 constexpr TTARGETS KNIGHTTARGETS = LEAPTABLE(KNIGHTSTEPS);
 constexpr TTARGETS KINGTARGETS = LEAPTABLE(KINGSTEPS);
 
-// How many king steps apart two squares are: along a ray, how many squares lead from the
-// first to the second, the second included.
-constexpr std::array<std::array<std::uint8_t, 64>, 64> DISTANCE = [] {
-  std::array<std::array<std::uint8_t, 64>, 64> distance{};
-  for (int a = 0; a < 64; ++a)
-    for (int b = 0; b < 64; ++b)
-      distance[a][b] = static_cast<std::uint8_t>(
-          std::max(APART(COLUMNOF(a), COLUMNOF(b)), APART(ROWOF(a), ROWOF(b))));
-  return distance;
-}();
-
 // 8 - d: how much landing on a square is worth to the side that moves there.
 constexpr std::array<std::int32_t, 64> CENTREWORTH = [] {
   std::array<std::int32_t, 64> worth{};
