@@ -24,9 +24,9 @@
 //   is looked at in order. Even that needs no walk (FIRSTREACHING): a list runs
 //   ray by ray, and along a ray every square up to the last destination is a
 //   destination, so the moves listed before a square form a mask.
-// - The first move of a list whose gain reaches a threshold is the same for
-//   every threshold above the highest gain listed before it, up to its own gain;
-//   so a piece remembers the last one found, with that span (FINDREACHING).
+// - The first move of a list whose gain reaches a threshold is also the first
+//   to reach any higher threshold up to its own gain; so a piece remembers the
+//   last one found, with that span (FINDREACHING).
 // - A piece's moves depend only on the squares in its reach: its own square and,
 //   for a slider, each ray up to and including the first piece on it (REACH).
 //   Every move changes only its from and to squares, so the summary of a piece
@@ -342,16 +342,16 @@ int FIRSTREACHING(const TSEARCH& s, const TLEAFPIECE& piece, std::int32_t thresh
   }
 }
 
-// FIRSTREACHING for a piece whose summary holds, remembering the answer in it: the same
-// destination is first for every threshold above the highest gain listed before it, up to
-// its own gain. So a piece asked again for a threshold in that span answers at once.
+// FIRSTREACHING for a piece whose summary holds, remembering the answer in it: no move listed
+// before it reaches threshold, so none reaches a higher one either, and the same move is first
+// for every threshold from this one up to its own gain.
 template <int side>
 inline void FINDREACHING(const TSEARCH& s, TLEAFPIECE& piece, std::int32_t threshold) {
   if (piece.after < threshold && threshold <= piece.upto) return;
   std::uint64_t earlier;
   piece.found = FIRSTREACHING<side>(s, piece, threshold, earlier);
   piece.place = static_cast<std::int32_t>(COUNTSQUARES(earlier)) + 1;
-  piece.after = HIGHESTGAIN<side>(s, earlier);
+  piece.after = threshold - 1;
   piece.upto = GAIN(s, piece.found);
 }
 
