@@ -89,15 +89,6 @@ constexpr std::uint64_t BIT(int square) {
   return std::uint64_t{1} << square;
 }
 
-// The number of squares in a mask. Without a POPCNT instruction (the binary targets every
-// x86-64) the compiler's builtin is a library call; this is a handful of inline instructions.
-constexpr std::uint64_t COUNTSQUARES(std::uint64_t mask) {
-  mask -= (mask >> 1) & 0x5555555555555555ULL;
-  mask = (mask & 0x3333333333333333ULL) + ((mask >> 2) & 0x3333333333333333ULL);
-  mask = (mask + (mask >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
-  return (mask * 0x0101010101010101ULL) >> 56;
-}
-
 constexpr TMASKS MASKS = [] {
   TMASKS masks;
   for (int d = 0; d < 8; ++d) {

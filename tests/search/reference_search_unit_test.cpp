@@ -1,12 +1,15 @@
 // The engine's search against the plain reading of its definition (PLAINEVALUATE): the same value,
 // the same announcements, the same best-move tables and the same number of moves examined, over
-// many positions and every depth from 1 to 5.
+// many positions and every depth from 1 to 6, for each build of the search this CPU can run.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "board/board.h"
 #include "plain_search.h"
+#include "search/builds.h"
 #include "search/search.h"
 #include "support/capture.h"
 #include "support/positions.h"
@@ -38,10 +41,24 @@ void load_tables(const std::int64_t (&tables)[4][8]) {
   std::memcpy(BESTY, tables[3], sizeof BESTY);
 }
 
-Outcome run_engine(std::int64_t side, std::int64_t bound) {
+// The builds of the search this CPU can run: each must match the plain search on its own.
+struct Build {
+  const char* name;
+  std::int64_t (*evaluate)(std::int64_t side, std::int64_t bound);
+};
+
+std::vector<Build> runnable_builds() {
+  std::vector<Build> builds = {{"any CPU", ANYCPU::EVALUATE}};
+#ifdef MORVANE_POPCOUNT_BUILD
+  if (HASPOPCOUNT()) builds.push_back({"POPCNT", POPCOUNTCPU::EVALUATE});
+#endif
+  return builds;
+}
+
+Outcome run_engine(const Build& build, std::int64_t side, std::int64_t bound) {
   Outcome o{};
   const std::uint64_t before = SEARCHNODES;
-  o.output = capture_output([&] { o.value = EVALUATE(side, bound); });
+  o.output = capture_output([&] { o.value = build.evaluate(side, bound); });
   o.nodes = SEARCHNODES - before;
   save_tables(o.tables);
   return o;
@@ -186,6 +203,7 @@ TEST(SearchAgainstReference, SameValuesTablesAnnouncementsAndNodes) {
 #else
   const int games = 8;
 #endif
+  const std::vector<Build> builds = runnable_builds();
   Random random{7};
   int compared = 0, by_depth[7] = {};
   int castlings = 0, en_passants = 0, promotions = 0;
@@ -211,16 +229,18 @@ TEST(SearchAgainstReference, SameValuesTablesAnnouncementsAndNodes) {
 
         MAXLEVEL = depth;
         load_tables(tables);
-        const Outcome engine = run_engine(side, bound);
-        ASSERT_EQ(board_placement(), before);
-        ASSERT_EQ(LEVEL, 0);
-        load_tables(tables);
         const Outcome reference = run_reference(side, bound);
+        for (const Build& build : builds) {
+          load_tables(tables);
+          const Outcome engine = run_engine(build, side, bound);
+          ASSERT_EQ(board_placement(), before);
+          ASSERT_EQ(LEVEL, 0);
+          ASSERT_TRUE(engine == reference)
+              << build.name << " build, " << before << " side " << side << " depth " << depth
+              << " bound " << bound << ": value " << engine.value << " vs " << reference.value
+              << ", nodes " << engine.nodes << " vs " << reference.nodes;
+        }
         MAXLEVEL = 5;
-        ASSERT_TRUE(engine == reference)
-            << before << " side " << side << " depth " << depth << " bound " << bound << ": value "
-            << engine.value << " vs " << reference.value << ", nodes " << engine.nodes << " vs "
-            << reference.nodes;
         ++compared;
         ++by_depth[depth];
         if (!play.play()) break;
@@ -230,9 +250,12 @@ TEST(SearchAgainstReference, SameValuesTablesAnnouncementsAndNodes) {
       promotions += play.promotions;
     }
   }
+  std::string names;
+  for (const Build& build : builds)
+    names += std::string(names.empty() ? "" : ", ") + build.name;
   std::printf(
-      "compared %d searches (depth 1: %d, 2: %d, 3: %d, 4: %d, 5: %d, 6: %d); the games played "
-      "%d castlings, %d en passant captures, %d promotions\n",
-      compared, by_depth[1], by_depth[2], by_depth[3], by_depth[4], by_depth[5], by_depth[6],
-      castlings, en_passants, promotions);
+      "compared %d searches with each build (%s) (depth 1: %d, 2: %d, 3: %d, 4: %d, 5: %d, 6: "
+      "%d); the games played %d castlings, %d en passant captures, %d promotions\n",
+      compared, names.c_str(), by_depth[1], by_depth[2], by_depth[3], by_depth[4], by_depth[5],
+      by_depth[6], castlings, en_passants, promotions);
 }
