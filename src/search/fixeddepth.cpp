@@ -244,13 +244,13 @@ void RECORDBEST(std::int64_t level, int from, int to) {
 struct TLEAFPIECE {
   std::uint64_t reach;    // see REACH: nothing else can change this piece's moves
   std::uint64_t targets;  // its destinations
-  std::int32_t count;     // how many
   std::int32_t most;      // the highest gain among them; NOMOVE when it has none
-  std::int32_t square;    // where it stands
   // The last move looked for in this piece (see FINDREACHING): the first destination whose
   // gain reaches any threshold above after and up to upto, and its place in the list.
   std::int32_t after, upto;
-  std::int32_t found, place;
+  std::uint8_t found, place;
+  std::uint8_t count;   // how many destinations
+  std::uint8_t square;  // where it stands
 };
 
 // Below every bound, so that a piece without moves never reaches one nor improves on anything.
@@ -282,9 +282,9 @@ TLEAFPIECE SUMMARISE(const TSEARCH& s, int from) {
   TLEAFPIECE piece;
   piece.reach = REACH<side>(s, from, targets);
   piece.targets = targets;
-  piece.count = static_cast<std::int32_t>(COUNTSQUARES(targets));
+  piece.count = static_cast<std::uint8_t>(COUNTSQUARES(targets));
   piece.most = HIGHESTGAIN<side>(s, targets);
-  piece.square = from;
+  piece.square = static_cast<std::uint8_t>(from);
   piece.after = piece.upto = NOMOVE;  // nothing looked for yet
   return piece;
 }
@@ -360,8 +360,8 @@ template <int side>
 inline void FINDREACHING(const TSEARCH& s, TLEAFPIECE& piece, std::int32_t threshold) {
   if (piece.after < threshold && threshold <= piece.upto) return;
   std::uint64_t earlier;
-  piece.found = FIRSTREACHING<side>(s, piece, threshold, earlier);
-  piece.place = static_cast<std::int32_t>(COUNTSQUARES(earlier)) + 1;
+  piece.found = static_cast<std::uint8_t>(FIRSTREACHING<side>(s, piece, threshold, earlier));
+  piece.place = static_cast<std::uint8_t>(COUNTSQUARES(earlier) + 1);
   piece.after = threshold - 1;
   piece.upto = GAIN(s, piece.found);
 }
