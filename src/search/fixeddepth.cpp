@@ -321,27 +321,18 @@ int FIRSTREACHING(const TSEARCH& s, const TLEAFPIECE& piece, std::int32_t thresh
     }
     return -1;
   };
-  auto inorder = [&](const std::uint8_t* squares, int count) {
-    for (int i = 0; i < count; ++i) {
-      if (reaching & BIT(squares[i])) return static_cast<int>(squares[i]);
-      earlier |= targets & BIT(squares[i]);
-    }
-    return -1;
+  auto inorder = [&] {  // pieces without rays: their list, walked
+    int found = -1;
+    FOREACHTARGET<side>(s, from, [&](int to) {
+      if (reaching & BIT(to))
+        found = to;
+      else
+        earlier |= BIT(to);
+      return found >= 0;
+    });
+    return found;
   };
   switch (std::abs(s.square[from])) {
-    case PAWNVALUE: {
-      // Captures toward a and toward h, then the step and the double step.
-      const int front = from - 8 * side, column = COLUMNOF(from);
-      std::uint8_t order[4];
-      int count = 0;
-      if (column > 0) order[count++] = static_cast<std::uint8_t>(front - 1);
-      if (column < 7) order[count++] = static_cast<std::uint8_t>(front + 1);
-      order[count++] = static_cast<std::uint8_t>(front);
-      if (targets & BIT(front)) order[count++] = static_cast<std::uint8_t>(front - 8 * side);
-      return inorder(order, count);
-    }
-    case KNIGHTVALUE:
-      return inorder(KNIGHTTARGETS.squares[from][0], KNIGHTTARGETS.count[from][0]);
     case BISHOPVALUE:
       return slide(0, 3);
     case ROOKVALUE:
@@ -349,7 +340,7 @@ int FIRSTREACHING(const TSEARCH& s, const TLEAFPIECE& piece, std::int32_t thresh
     case QUEENVALUE:
       return slide(0, 7);
     default:
-      return inorder(KINGTARGETS.squares[from][0], KINGTARGETS.count[from][0]);
+      return inorder();
   }
 }
 
