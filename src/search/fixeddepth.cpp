@@ -34,7 +34,9 @@
 //   a move still holds after it unless one of the two squares lies in its reach.
 //   The level above the deepest keeps such summaries for all its moves
 //   (SEARCHABOVELEAF, used by SCORELEAF), and the level above that for all of
-//   its own (RESUMMARISE).
+//   its own (RESUMMARISE). When a summary must be made again, only a slider's
+//   reach can have changed, and only along the rays through the two squares,
+//   so only those rays are traced again (RESUMMARISEPIECE).
 // - Nothing reads the tables during a search, so the deepest level's entry is
 //   written once, at the end. When it is the first move of a piece's highest
 //   gain, only the line that led to it is kept, and the move is looked for in
@@ -70,19 +72,21 @@ inline std::uint64_t COUNTSQUARES(std::uint64_t mask) {
 #endif
 }
 
+using TLINE = std::array<std::uint16_t, 8>;
+
 // The private board: piece values by square, and which squares each side occupies.
 struct TSEARCH {
   std::int32_t square[64];
   std::uint64_t occupied[2];  // [0] White, [1] Black
   std::int64_t maxlevel;
   std::uint64_t nodes;
-  std::uint16_t line[8];  // [level]: the move being examined there, from * 64 + to
+  TLINE line;  // [level]: the move being examined there, from * 64 + to
   // The deepest level's latest improvement, for its table entry at the end of the search.
   struct {
-    std::int32_t move;      // from * 64 + to; NOTFOUND: still to look for; -1: none
-    std::int32_t square;    // when NOTFOUND: the piece holding it,
-    std::int32_t gain;      // the gain it has,
-    std::uint16_t line[8];  // and the line that led to it
+    std::int32_t move;    // from * 64 + to; NOTFOUND: still to look for; -1: none
+    std::int32_t square;  // when NOTFOUND: the piece holding it,
+    std::int32_t gain;    // the gain it has,
+    TLINE line;           // and the line that led to it
   } lastleafbest;
 };
 
@@ -173,6 +177,30 @@ inline void TAKEBACK(TSEARCH& s, int from, int to, const TPLAYED& played) {
   if (played.captured != 0) s.occupied[SIDEINDEX(-side)] |= BIT(to);
 }
 
+// The squares of ray d from from up to and including its first piece. A ray without one ends
+// on a square past which it has nothing (h1 going up, a8 going down), so the same cut leaves
+// it whole.
+inline std::uint64_t RAYREACH(std::uint64_t occupied, int from, int d) {
+  const std::uint64_t ray = MASKS.ray[from][d], pieces = ray & occupied;
+  const int stop = MASKS.increasing[d] ? __builtin_ctzll(pieces | BIT(63))
+                                       : 63 - __builtin_clzll(pieces | BIT(0));
+  return ray ^ MASKS.ray[stop][d];
+}
+
+// REACH for a pawn: its captures, the step ahead when free, and the double step when both
+// squares are.
+template <int side>
+inline std::uint64_t PAWNREACH(const TSEARCH& s, int from, std::uint64_t& targets) {
+  const std::uint64_t enemy = s.occupied[SIDEINDEX(-side)];
+  const std::uint64_t occupied = s.occupied[SIDEINDEX(side)] | enemy;
+  const std::uint64_t captures = MASKS.pawncaptures[SIDEINDEX(side)][from];
+  const std::uint64_t step = MASKS.pawnstep[SIDEINDEX(side)][from];
+  const std::uint64_t twostep = MASKS.pawndouble[SIDEINDEX(side)][from];
+  const std::uint64_t single = step & ~occupied;
+  targets = (captures & enemy) | single | (twostep & ~occupied & -std::uint64_t{single != 0});
+  return captures | step | twostep | BIT(from);
+}
+
 // The squares whose contents decide the moves of the piece on from: its own square, and for
 // a slider each ray up to and including the first piece on it. Sets targets to the
 // destinations FOREACHTARGET visits, as a mask.
@@ -182,27 +210,14 @@ inline std::uint64_t REACH(const TSEARCH& s, int from, std::uint64_t& targets) {
   const std::uint64_t occupied = own | enemy;
   auto rays = [&](int first, int last) {
     std::uint64_t reached = 0;
-    for (int d = first; d <= last; ++d) {
-      // The ray ends on its first piece. A ray without one ends on a square past which it
-      // has nothing (h1 going up, a8 going down), so the same cut leaves it whole.
-      const std::uint64_t ray = MASKS.ray[from][d], pieces = ray & occupied;
-      const int stop = MASKS.increasing[d] ? __builtin_ctzll(pieces | BIT(63))
-                                           : 63 - __builtin_clzll(pieces | BIT(0));
-      reached |= ray ^ MASKS.ray[stop][d];
-    }
+    for (int d = first; d <= last; ++d)
+      reached |= RAYREACH(occupied, from, d);
     return reached;
   };
   std::uint64_t reach = 0;
   switch (std::abs(s.square[from])) {
-    case PAWNVALUE: {
-      // Captures, the step ahead when free, and the double step when both squares are.
-      const std::uint64_t captures = MASKS.pawncaptures[SIDEINDEX(side)][from];
-      const std::uint64_t step = MASKS.pawnstep[SIDEINDEX(side)][from];
-      const std::uint64_t twostep = MASKS.pawndouble[SIDEINDEX(side)][from];
-      const std::uint64_t single = step & ~occupied;
-      targets = (captures & enemy) | single | (twostep & ~occupied & -std::uint64_t{single != 0});
-      return captures | step | twostep | BIT(from);
-    }
+    case PAWNVALUE:
+      return PAWNREACH<side>(s, from, targets);
     case KNIGHTVALUE:
       reach = MASKS.knight[from];
       break;
@@ -276,17 +291,50 @@ inline std::int32_t HIGHESTGAIN(const TSEARCH& s, std::uint64_t targets) {
   return most;
 }
 
+// The summary of the piece on from, with its reach and its destinations.
 template <int side>
-TLEAFPIECE SUMMARISE(const TSEARCH& s, int from) {
-  std::uint64_t targets = 0;
+inline TLEAFPIECE SUMMARY(const TSEARCH& s, int from, std::uint64_t reach, std::uint64_t targets) {
   TLEAFPIECE piece;
-  piece.reach = REACH<side>(s, from, targets);
+  piece.reach = reach;
   piece.targets = targets;
   piece.count = static_cast<std::uint8_t>(COUNTSQUARES(targets));
   piece.most = HIGHESTGAIN<side>(s, targets);
   piece.square = static_cast<std::uint8_t>(from);
   piece.after = piece.upto = NOMOVE;  // nothing looked for yet
   return piece;
+}
+
+template <int side>
+TLEAFPIECE SUMMARISE(const TSEARCH& s, int from) {
+  std::uint64_t targets = 0;
+  const std::uint64_t reach = REACH<side>(s, from, targets);
+  return SUMMARY<side>(s, from, reach, targets);
+}
+
+// SUMMARISE for a piece whose summary (before) was made before a move that changed the squares
+// in touched, one of them in its reach. A pawn's, knight's or king's reach stays the same; a
+// slider's changes only along the rays through those squares, which are traced again.
+template <int side>
+TLEAFPIECE RESUMMARISEPIECE(const TSEARCH& s, const TLEAFPIECE& before, std::uint64_t touched) {
+  const int from = before.square;
+  const std::uint64_t own = s.occupied[SIDEINDEX(side)];
+  std::uint64_t reach = before.reach, targets;
+  switch (std::abs(s.square[from])) {
+    case PAWNVALUE:
+      reach = PAWNREACH<side>(s, from, targets);
+      return SUMMARY<side>(s, from, reach, targets);
+    case KNIGHTVALUE:
+    case KINGVALUE:
+      break;
+    default: {
+      const std::uint64_t occupied = own | s.occupied[SIDEINDEX(-side)];
+      for (std::uint64_t moved = touched & reach & ~BIT(from); moved != 0; moved &= moved - 1) {
+        const int d = DIRECTIONOF[from][__builtin_ctzll(moved)];
+        reach = (reach & ~MASKS.ray[from][d]) | RAYREACH(occupied, from, d);
+      }
+    }
+  }
+  return SUMMARY<side>(s, from, reach, reach & ~own);
 }
 
 // The first destination of piece, in list order, whose gain reaches threshold (there is
@@ -370,14 +418,14 @@ template <int side>
 std::int32_t SCORELEAF(TSEARCH& s, TLEAFPIECE* kept, int n, std::uint64_t touched,
                        std::int32_t beta) {
   std::int32_t best = -10000;
-  int holder = -1;  // the slot of the piece holding the first move worth best
+  const TLEAFPIECE* holder = nullptr;  // the piece holding the first move worth best
   std::uint64_t nodes = 0;
-  for (int k = 0; k < n; ++k) {
-    TLEAFPIECE* piece = &kept[k];
+  for (TLEAFPIECE *slot = kept, *end = kept + n; slot != end; ++slot) {
+    TLEAFPIECE* piece = slot;
     TLEAFPIECE fresh;
     if (piece->reach & touched) {
       if (s.square[piece->square] * side <= 0) continue;  // taken by the last move
-      fresh = SUMMARISE<side>(s, piece->square);
+      fresh = RESUMMARISEPIECE<side>(s, *piece, touched);
       piece = &fresh;
     }
     if (piece->most >= beta) {
@@ -389,14 +437,14 @@ std::int32_t SCORELEAF(TSEARCH& s, TLEAFPIECE* kept, int n, std::uint64_t touche
     nodes += static_cast<std::uint64_t>(piece->count);
     const bool better = piece->most > best;
     best = better ? piece->most : best;
-    holder = better ? k : holder;
+    holder = better ? slot : holder;
   }
   s.nodes += nodes;
-  if (holder >= 0) {
+  if (holder) {
     s.lastleafbest.move = NOTFOUND;
-    s.lastleafbest.square = kept[holder].square;
+    s.lastleafbest.square = holder->square;
     s.lastleafbest.gain = best;
-    std::copy(std::begin(s.line), std::end(s.line), s.lastleafbest.line);
+    s.lastleafbest.line = s.line;
   }
   return best;
 }
@@ -429,7 +477,7 @@ int RESUMMARISE(const TSEARCH& s, const TLEAFPIECE* before, int n, int from, int
       placed = true;
     }
     if (piece.square == from) continue;
-    kept[count++] = piece.reach & touched ? SUMMARISE<side>(s, piece.square) : piece;
+    kept[count++] = piece.reach & touched ? RESUMMARISEPIECE<side>(s, piece, touched) : piece;
   }
   if (!placed) kept[count++] = SUMMARISE<side>(s, to);
   return count;
@@ -502,8 +550,7 @@ void SETUP(TSEARCH& s) {
 // The first move of the highest gain of the deepest level's piece on square, side to move at
 // level, in the position the line from level down leads to.
 template <int side>
-int FIRSTOFGAIN(TSEARCH& s, std::int64_t level, const std::uint16_t* line, int square,
-                std::int32_t gain) {
+int FIRSTOFGAIN(TSEARCH& s, std::int64_t level, const TLINE& line, int square, std::int32_t gain) {
   if (level == s.maxlevel) {
     std::uint64_t earlier;
     return square * 64 + FIRSTREACHING<side>(s, SUMMARISE<side>(s, square), gain, earlier);

@@ -118,4 +118,16 @@ constexpr TMASKS MASKS = [] {
   return masks;
 }();
 
+// [from][to]: the ray of MASKS.ray[from] that holds to, or -1 when none does.
+constexpr auto DIRECTIONOF = [] {
+  std::array<std::array<std::int8_t, 64>, 64> direction{};
+  for (int from = 0; from < 64; ++from) {
+    direction[from].fill(-1);
+    for (int d = 0; d < 8; ++d)
+      for (int to = 0; to < 64; ++to)
+        if (MASKS.ray[from][d] & BIT(to)) direction[from][to] = static_cast<std::int8_t>(d);
+  }
+  return direction;
+}();
+
 }  // namespace SEARCHTABLES
