@@ -4,7 +4,8 @@
 // same process, with the speed-up between them. The last line, "bench: N", is the
 // total node count: the search is deterministic, so N is a fingerprint of its behaviour.
 //
-// Usage: morvane-bench [repetitions]   (the engine's time is the median of the repetitions)
+// Usage: morvane-bench [repetitions]   (each repetition is one pass of each search; the
+// times and the speed-up are the medians of the repetitions)
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -78,6 +79,11 @@ Result plain_search_all() {
   return {"", nodes, std::chrono::duration<double>(stop - start).count()};
 }
 
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,8 +98,10 @@ int main(int argc, char** argv) {
 #endif
   dup2(nowhere, 1);
 
-  std::vector<double> times;
-  std::uint64_t total_nodes = 0;
+  // Each repetition runs the engine's pass and then the plain search's pass, so that both
+  // meet the machine in the same state; the speed-up is the median of the repetitions' ratios.
+  std::vector<double> times, plain_times, ratios;
+  std::uint64_t total_nodes = 0, plain_nodes = 0;
   for (int repetition = 0; repetition < repetitions; ++repetition) {
     double elapsed = 0;
     total_nodes = 0;
@@ -105,20 +113,24 @@ int main(int argc, char** argv) {
         std::fprintf(report, "%-72s %-5s %12llu nodes %9.3f ms\n", fen, r.move.c_str(),
                      static_cast<unsigned long long>(r.nodes), r.seconds * 1000);
     }
+    const Result plain = plain_search_all();
+    plain_nodes = plain.nodes;
     times.push_back(elapsed);
+    plain_times.push_back(plain.seconds);
+    ratios.push_back(plain.seconds / elapsed);
   }
-  std::sort(times.begin(), times.end());
-  const double seconds = times[times.size() / 2];
+  const double seconds = median(times), plain_seconds = median(plain_times);
   std::fprintf(report,
                "engine: %llu nodes in %.3f s (median of %d), %.1f million nodes per second\n",
                static_cast<unsigned long long>(total_nodes), seconds, repetitions,
                total_nodes / seconds / 1e6);
-  const Result plain = plain_search_all();
-  std::fprintf(report, "plain search: %llu nodes in %.3f s, %.1f million nodes per second\n",
-               static_cast<unsigned long long>(plain.nodes), plain.seconds,
-               plain.nodes / plain.seconds / 1e6);
-  std::fprintf(report, "speed-up over the plain search: %.2fx\n", plain.seconds / seconds);
-  if (plain.nodes != total_nodes) {
+  std::fprintf(report,
+               "plain search: %llu nodes in %.3f s (median of %d), %.1f million nodes per second\n",
+               static_cast<unsigned long long>(plain_nodes), plain_seconds, repetitions,
+               plain_nodes / plain_seconds / 1e6);
+  std::fprintf(report, "speed-up over the plain search: %.2fx (median of %d)\n", median(ratios),
+               repetitions);
+  if (plain_nodes != total_nodes) {
     std::fprintf(report, "the two searches disagree on the node total\n");
     return 1;
   }
