@@ -12,7 +12,7 @@ void OPENINPUT(TSYSTEMINPUT channel) {
 }
 
 // Refills the buffer once it has been used up; false when the input has ended.
-static bool FILLINPUT() {
+static bool FILLINPUT() noexcept {
   if (HINPUT.position < HINPUT.length) return true;
   if (HINPUT.ended) return false;
   HINPUT.position = 0;
@@ -21,41 +21,52 @@ static bool FILLINPUT() {
   return !HINPUT.ended;
 }
 
-bool ATENDOFINPUT() {
+bool ATENDOFINPUT() noexcept {
   return !FILLINPUT();
 }
 
+// Appends [start, end) to line; false when the memory for it cannot be had.
+static bool APPENDTOLINE(std::string& line, const char* start, const char* end) noexcept {
+  try {
+    line.append(start, end);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 // Consumes the input up to and including the next line feed (or to the end of the
-// input), appending what precedes the line feed to line unless line is null. The
-// position moves only past bytes already appended, so after a failed append the
-// rest of the line can still be passed over.
-static void TAKELINE(std::string* line) {
+// input), appending what precedes the line feed to line. When the line outgrows the
+// memory it may have, its memory is given back and the rest of it is passed over;
+// the result is then false. Only the append can fail, so waiting for input happens
+// outside any exception handling (which a platform that suspends the engine while it
+// waits relies on).
+static bool TAKELINE(std::string& line) noexcept {
+  bool kept = true;
   while (FILLINPUT()) {
     const char* start = HINPUT.buffer + HINPUT.position;
     const char* end = HINPUT.buffer + HINPUT.length;
     const char* feed = start;
     while (feed < end && *feed != '\n')
       ++feed;
-    if (line) line->append(start, feed);
+    if (kept && !APPENDTOLINE(line, start, feed)) {
+      std::string().swap(line);
+      kept = false;
+    }
     HINPUT.position = static_cast<std::size_t>(feed - HINPUT.buffer);
     if (feed < end) {
       ++HINPUT.position;  // the line feed
-      return;
+      break;
     }
   }
+  return kept;
 }
 
-void READLINE(std::string& line) {
+void READLINE(std::string& line) noexcept {
   line.clear();
-  try {
-    TAKELINE(&line);
-  } catch (const std::bad_alloc&) {
-    std::string().swap(line);  // give the memory back; the line reads as empty
-    TAKELINE(nullptr);
-    return;
-  }
-  // The carriage return of a CR LF ending, or the last byte of the input.
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  // A line passed over reads as empty; otherwise drop the carriage return of a CR LF
+  // ending, or the last byte of the input.
+  if (TAKELINE(line) && !line.empty() && line.back() == '\r') line.pop_back();
 }
 
 void PRINTREPLY(const std::string& text) {

@@ -26,13 +26,13 @@ void OPENINPUT(TSYSTEMINPUT channel);
 
 // True only when no further byte can be read: end of stream, closed or failed.
 // While the input is open and empty it waits for the next byte, without consuming it.
-bool ATENDOFINPUT();
+bool ATENDOFINPUT() noexcept;
 
 // Reads the next line: everything up to the next line feed, without that line
 // feed and without one carriage return at its end. A last line without a line
 // feed is returned whole; when nothing at all can be read the line is empty.
 // A line too long to be held in memory is passed over whole and read as empty.
-void READLINE(std::string& line);
+void READLINE(std::string& line) noexcept;
 
 // Writes text followed by CR LF to standard output at once, whole and unbuffered.
 void PRINTREPLY(const std::string& text);

@@ -23,7 +23,7 @@ static bool WAITFOR(int fd, short events) {
   return poll(&ready, 1, -1) >= 0 || errno == EINTR;
 }
 
-std::size_t READCHUNK(TSYSTEMINPUT input, char* buffer, std::size_t size) {
+std::size_t READCHUNK(TSYSTEMINPUT input, char* buffer, std::size_t size) noexcept {
   const int fd = static_cast<int>(input);
   for (;;) {
     const ssize_t count = read(fd, buffer, size);
@@ -35,7 +35,7 @@ std::size_t READCHUNK(TSYSTEMINPUT input, char* buffer, std::size_t size) {
   }
 }
 
-void WRITEOUTPUT(const char* bytes, std::size_t size) {
+void WRITEOUTPUT(const char* bytes, std::size_t size) noexcept {
   while (size > 0) {
     const ssize_t count = write(STDOUT_FILENO, bytes, size);
     if (count > 0) {
@@ -51,7 +51,7 @@ void WRITEOUTPUT(const char* bytes, std::size_t size) {
   }
 }
 
-void PAUSE(std::int64_t milliseconds) {
+void PAUSE(std::int64_t milliseconds) noexcept {
   timespec left = {static_cast<std::time_t>(milliseconds / 1000),
                    static_cast<long>(milliseconds % 1000) * 1000000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {

@@ -25,7 +25,7 @@ TSYSTEMINPUT STANDARDINPUT() {
   return reinterpret_cast<TSYSTEMINPUT>(GetStdHandle(STD_INPUT_HANDLE));
 }
 
-std::size_t READCHUNK(TSYSTEMINPUT input, char* buffer, std::size_t size) {
+std::size_t READCHUNK(TSYSTEMINPUT input, char* buffer, std::size_t size) noexcept {
   // The end is a read of 0 bytes (a file, or a pipe whose writer has closed it) or a
   // broken pipe; a console returns what was typed, line by line. A failure counts as
   // the end too.
@@ -35,7 +35,7 @@ std::size_t READCHUNK(TSYSTEMINPUT input, char* buffer, std::size_t size) {
   return count;
 }
 
-void WRITEOUTPUT(const char* bytes, std::size_t size) {
+void WRITEOUTPUT(const char* bytes, std::size_t size) noexcept {
   const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   while (size > 0) {
     DWORD count = 0;
@@ -47,7 +47,7 @@ void WRITEOUTPUT(const char* bytes, std::size_t size) {
   }
 }
 
-void PAUSE(std::int64_t milliseconds) {
+void PAUSE(std::int64_t milliseconds) noexcept {
   LARGE_INTEGER due;
   due.QuadPart = -milliseconds * 10000;  // relative, in units of 100 ns
   if (FINETIMER && SetWaitableTimer(FINETIMER, &due, 0, nullptr, nullptr, FALSE)) {

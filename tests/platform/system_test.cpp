@@ -1,6 +1,9 @@
 // The built engine against what the operating system may hand it: an output that is
 // non-blocking and fills up while its reader pauses, one socket for both directions,
 // and an address-space limit that a long line runs into.
+//
+// Usage: system_test ENGINE [unlimited]   ("unlimited": the engine's runner bounds its
+// memory itself, so no address-space limit is set)
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -16,6 +19,9 @@
 namespace {
 
 std::string engine_path;
+// Whether the engine runs under the address-space limit below; an engine whose runner
+// bounds its memory itself (a WebAssembly module's maximum, qemu's guest space) does not.
+bool limit_address_space = true;
 
 // n commands that each get one short reply, then "quit": n reply lines in all.
 const int REPLIES = 36000;
@@ -139,7 +145,7 @@ class UnderAnAddressSpaceLimit : public testing::Test {
   }
   // The engine under a 48 MB address-space limit.
   static RunResult run(const std::string& input) {
-    return run_program({engine_path}, input, 60, 48 * MEGABYTE);
+    return run_program({engine_path}, input, 120, limit_address_space ? 48 * MEGABYTE : 0);
   }
 };
 
@@ -174,5 +180,6 @@ TEST_F(UnderAnAddressSpaceLimit, ALineTooLongToHoldIsDroppedWholeAndTheSessionGo
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   engine_path = argc > 1 ? argv[1] : "morvane";
+  limit_address_space = !(argc > 2 && std::string(argv[2]) == "unlimited");
   return RUN_ALL_TESTS();
 }

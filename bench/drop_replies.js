@@ -1,0 +1,2 @@
+// The WebAssembly benchmark's replies (the search's "info currmove" lines) go nowhere.
+Module['writeReplies'] = function() {};

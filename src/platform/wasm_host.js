@@ -1,0 +1,204 @@
+// The JavaScript host's half of the WebAssembly seam (wasm.cpp), linked in with
+// --js-library. One file serves two hosts:
+// - Node.js: input is the process's standard input, replies are written to its
+//   standard output at once, byte for byte;
+// - a browser's Web Worker: each message is input (a string as its UTF-8 bytes, an
+//   ArrayBuffer or typed array as raw bytes, with a line feed added when it does not end
+//   in one), and each reply line is posted as one message: its text without CR LF.
+// An embedder may set Module.writeReplies(bytes) to take the reply bytes instead.
+//
+// The engine waits for input and pauses through Asyncify: the two imports below suspend
+// it, and it resumes from the host's event loop once input has come or the time is up.
+// When the engine exits ("quit", or the end of input) Node.js exits with its code; a
+// worker stops quietly and ignores later messages.
+//
+// The minifier of this toolchain drops names bound by destructuring, so none is used.
+
+mergeInto(LibraryManager.library, {
+  $MorvaneHost: {
+    chunks: [],     // input not yet read, oldest first (Uint8Arrays)
+    ended: false,   // no input will come after chunks
+    waiting: null,  // the read that waits for input, to be called once some has come
+    listening: false,
+    gone: false,    // the reader of the output has gone: replies are dropped
+
+    // Installs the worker's message handler at once, so that no early message is lost.
+    // Node.js listens to standard input only once the engine first reads (a program
+    // that never reads, such as the benchmark, leaves it alone).
+    start: function() {
+      if (ENVIRONMENT_IS_WORKER) MorvaneHost.listen();
+    },
+
+    listen: function() {
+      if (MorvaneHost.listening) return;
+      MorvaneHost.listening = true;
+      if (ENVIRONMENT_IS_NODE) {
+        var stdin = process.stdin;
+        // One chunk at a time: input waits in the pipe, not in memory, until it is read.
+        stdin.on('data', function(chunk) {
+          stdin.pause();
+          MorvaneHost.arrive(new Uint8Array(chunk.buffer, chunk.byteOffset, chunk.length));
+        });
+        stdin.on('end', MorvaneHost.finish);
+        stdin.on('error', MorvaneHost.finish);
+        MorvaneHost.askForInput = function() { stdin.resume(); };
+      } else {
+        var encoder = new TextEncoder();
+        self.onmessage = function(event) {
+          var bytes = MorvaneHost.messageBytes(event.data, encoder);
+          if (bytes) MorvaneHost.arrive(bytes);
+        };
+      }
+    },
+
+    // The input bytes of a worker message; null for a message of any other kind.
+    messageBytes: function(data, encoder) {
+      var bytes = null;
+      if (typeof data == 'string') {
+        bytes = encoder.encode(data);
+      } else if (data instanceof ArrayBuffer) {
+        bytes = new Uint8Array(data.slice(0));
+      } else if (ArrayBuffer.isView(data)) {
+        bytes = new Uint8Array(data.buffer.slice(data.byteOffset, data.byteOffset + data.byteLength));
+      }
+      if (bytes === null) return null;
+      if (bytes.length > 0 && bytes[bytes.length - 1] == 10) return bytes;
+      var ended = new Uint8Array(bytes.length + 1);
+      ended.set(bytes);
+      ended[bytes.length] = 10;
+      return ended;
+    },
+
+    askForInput: function() {},
+
+    arrive: function(bytes) {
+      if (bytes.length > 0) MorvaneHost.chunks.push(bytes);
+      MorvaneHost.wake();
+    },
+
+    finish: function() {
+      MorvaneHost.ended = true;
+      MorvaneHost.wake();
+    },
+
+    wake: function() {
+      var waiting = MorvaneHost.waiting;
+      if (waiting && (MorvaneHost.chunks.length > 0 || MorvaneHost.ended)) {
+        MorvaneHost.waiting = null;
+        waiting();
+      }
+    },
+
+    // Calls ready once input is there or has ended.
+    whenInput: function(ready) {
+      MorvaneHost.listen();
+      MorvaneHost.waiting = ready;
+      MorvaneHost.wake();
+      if (MorvaneHost.waiting) MorvaneHost.askForInput();
+    },
+
+    // Moves up to size bytes of input to the engine's memory at buffer; 0 at the end.
+    take: function(buffer, size) {
+      var count = 0;
+      var chunks = MorvaneHost.chunks;
+      while (count < size && chunks.length > 0) {
+        var chunk = chunks[0];
+        var part = Math.min(chunk.length, size - count);
+        HEAPU8.set(chunk.subarray(0, part), buffer + count);
+        count += part;
+        if (part == chunk.length) chunks.shift(); else chunks[0] = chunk.subarray(part);
+      }
+      return count;
+    },
+
+    // Resumes the suspended engine. Its exit unwinds as an ExitStatus, which is how a
+    // "quit" ends: quietly, and for a worker with its later messages ignored.
+    resume: function(wakeUp, value) {
+      try {
+        wakeUp(value);
+      } catch (e) {
+        if (!(e instanceof ExitStatus)) throw e;
+        if (ENVIRONMENT_IS_WORKER) self.onmessage = null;
+      }
+    },
+
+    write: function(bytes) {
+      if (Module['writeReplies']) {
+        Module['writeReplies'](bytes);
+      } else if (ENVIRONMENT_IS_NODE) {
+        MorvaneHost.writeStandardOutput(bytes);
+      } else {
+        MorvaneHost.postLines(bytes);
+      }
+    },
+
+    // Writes all bytes to standard output now, waiting while a non-blocking output is
+    // full; a reader that has gone ends output quietly.
+    writeStandardOutput: function(bytes) {
+      var fs = require('fs');
+      var offset = 0;
+      while (offset < bytes.length && !MorvaneHost.gone) {
+        try {
+          offset += fs.writeSync(1, bytes, offset, bytes.length - offset);
+        } catch (e) {
+          if (e.code == 'EAGAIN') {
+            Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, 1);
+          } else {
+            MorvaneHost.gone = true;
+          }
+        }
+      }
+    },
+
+    line: [],  // the bytes of a reply line not yet ended, in pieces
+    decoder: null,
+
+    // Posts each complete line (up to LF, without a CR before it) as one message.
+    postLines: function(bytes) {
+      if (!MorvaneHost.decoder) MorvaneHost.decoder = new TextDecoder();
+      var start = 0;
+      for (var i = 0; i < bytes.length; i++) {
+        if (bytes[i] != 10) continue;
+        MorvaneHost.line.push(bytes.subarray(start, i));
+        var whole = MorvaneHost.joined(MorvaneHost.line);
+        MorvaneHost.line = [];
+        var end = whole.length > 0 && whole[whole.length - 1] == 13 ? whole.length - 1 : whole.length;
+        postMessage(MorvaneHost.decoder.decode(whole.subarray(0, end)));
+        start = i + 1;
+      }
+      if (start < bytes.length) MorvaneHost.line.push(bytes.subarray(start));
+    },
+
+    joined: function(pieces) {
+      if (pieces.length == 1) return pieces[0];
+      var length = 0;
+      pieces.forEach(function(piece) { length += piece.length; });
+      var whole = new Uint8Array(length);
+      var at = 0;
+      pieces.forEach(function(piece) { whole.set(piece, at); at += piece.length; });
+      return whole;
+    },
+  },
+  $MorvaneHost__postset: 'MorvaneHost.start();',
+
+  morvane_read__deps: ['$Asyncify', '$MorvaneHost'],
+  morvane_read: function(buffer, size) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      MorvaneHost.whenInput(function() {
+        MorvaneHost.resume(wakeUp, MorvaneHost.take(buffer, size));
+      });
+    });
+  },
+
+  morvane_write__deps: ['$MorvaneHost'],
+  morvane_write: function(bytes, size) {
+    MorvaneHost.write(HEAPU8.slice(bytes, bytes + size));
+  },
+
+  morvane_pause__deps: ['$Asyncify', '$MorvaneHost'],
+  morvane_pause: function(milliseconds) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      setTimeout(function() { MorvaneHost.resume(wakeUp, 0); }, milliseconds);
+    });
+  },
+});
