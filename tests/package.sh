@@ -2,7 +2,8 @@
 # The release files as a user meets them: tools/package makes them; the Debian package
 # must pass lintian, install with dpkg, play a session as /usr/games/morvane and show its
 # manual page, and go away again; the Windows zip's morvane.exe must play the same
-# session, byte for byte, under wine.
+# session, byte for byte, under wine; so must the web zip's morvane.js under Node.js, and
+# the command "morvane" that the npm package installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/package
@@ -42,3 +43,26 @@ wineserver -k || true
 cmp "$unpacked/out" "$native"
 echo "morvane.exe from the zip: the same $(wc -l <"$native") lines, byte for byte"
 rm -rf "$unpacked" "$WINEPREFIX"
+
+web=dist/morvane-$version-web.zip
+echo "== $web under Node.js"
+unpacked=$(mktemp -d)
+unzip -q "$web" -d "$unpacked"
+[ "$(cd "$unpacked/morvane-$version-web" && ls)" = "$(printf 'LICENSE\nREADME.md\nmorvane.js')" ]
+printf '%s' "$session" | node "$unpacked/morvane-$version-web/morvane.js" >"$unpacked/out"
+cmp "$unpacked/out" "$native"
+echo "morvane.js from the web zip: the same $(wc -l <"$native") lines, byte for byte"
+rm -rf "$unpacked"
+
+tgz=dist/morvane-$version.tgz
+echo "== npm install -g $tgz"
+prefix=$(mktemp -d)
+npm install --global --prefix "$prefix" --no-audit --no-fund --loglevel=error "./$tgz" >/dev/null
+manifest=$prefix/lib/node_modules/morvane/package.json
+node -e 'const p = require(process.argv[1]);
+  if (p.name !== "morvane" || p.license !== "MIT" || p.bin.morvane !== "morvane.js" ||
+      p.engines.node !== ">=18" || "type" in p) { console.error(p); process.exit(1); }' "$manifest"
+printf '%s' "$session" | "$prefix/bin/morvane" >"$prefix/out"
+cmp "$prefix/out" "$native"
+echo "the npm package's morvane command: the same $(wc -l <"$native") lines, byte for byte"
+rm -rf "$prefix"

@@ -1,0 +1,124 @@
+// The WebAssembly engine as a Web Worker in Debian's headless Chromium. Every transcript
+// session, and hostile input (NUL bytes, empty messages, a 10 MB line, a message of many
+// lines, a burst of go and isready, messages after quit), is posted to a new worker; its
+// reply messages must be the native engine's reply lines for the same bytes, one message a
+// line without CR LF. Each session ends with "isready", which must still be answered
+// (unless the session quit), and no console error, error event or request to anywhere but
+// the test server may occur. Prints the time from new Worker to "uciok".
+//
+// Usage: node browser_worker.mjs MORVANE_JS NATIVE_ENGINE TRANSCRIPT_DIR
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launch, serve, watch } from './browser.mjs';
+
+const [morvaneJs, nativeEngine, transcriptDir] = process.argv.slice(2);
+const here = path.dirname(fileURLToPath(import.meta.url));
+
+// The command bytes of each case of a transcript file (lines "> TEXT", ">| TEXT" and
+// ">> N TEXT", with the escapes \r \n \t \s \\ \xHH), as latin1 strings.
+function transcriptInputs(file) {
+  const unescape = (text) => text.replace(/\\(x[0-9a-fA-F]{2}|[^x])/g, (_, c) =>
+    c.length === 3 ? String.fromCharCode(parseInt(c.slice(1), 16))
+      : ({ r: '\r', n: '\n', t: '\t', s: ' ' })[c] ?? c);
+  const cases = [];
+  for (const line of fs.readFileSync(file, 'latin1').split('\n')) {
+    if (line.startsWith('=== ')) cases.push({ name: `${path.basename(file, '.t')}.${line.slice(4)}`, input: '' });
+    else if (cases.length === 0) continue;
+    else if (line.startsWith('>|')) cases.at(-1).input += unescape(line.slice(3));
+    else if (line.startsWith('>>')) {
+      const match = /^>> (\d+) (.*)$/.exec(line);
+      cases.at(-1).input += unescape(match[2]).repeat(Number(match[1]));
+    } else if (line.startsWith('>')) cases.at(-1).input += `${unescape(line.slice(2))}\n`;
+  }
+  return cases;
+}
+
+// The native engine's reply lines for the bytes the messages stand for: each message's
+// bytes, with a line feed after any that does not end in one; other values are ignored.
+function nativeReplies(messages) {
+  const parts = [];
+  for (const message of messages) {
+    let bytes;
+    if ('text' in message) bytes = Buffer.from(message.text, 'utf8');
+    else if ('bytes' in message) bytes = Buffer.from(message.bytes, 'base64');
+    else if ('buffer' in message) bytes = Buffer.from(message.buffer, 'base64');
+    else continue;
+    parts.push(bytes);
+    if (bytes.length === 0 || bytes.at(-1) !== 10) parts.push(Buffer.from('\n'));
+  }
+  const input = Buffer.concat(parts);
+  const run = spawnSync(nativeEngine, [], { input, maxBuffer: 1 << 30 });
+  assert.equal(run.status, 0, 'the native engine exits with 0');
+  const lines = run.stdout.toString('utf8').split('\r\n');
+  assert.equal(lines.pop(), '', 'every native reply ends in CR LF');
+  return { lines, quits: /(^|\n)quit\r?\n/.test(input.toString('latin1')) };
+}
+
+const bytes = (latin1) => ({ bytes: Buffer.from(latin1, 'latin1').toString('base64') });
+const buffer = (latin1) => ({ buffer: Buffer.from(latin1, 'latin1').toString('base64') });
+const text = (value) => ({ text: value });
+
+const sessions = [];
+for (const file of fs.readdirSync(transcriptDir).filter((f) => f.endsWith('.t')).sort()) {
+  for (const { name, input } of transcriptInputs(path.join(transcriptDir, file))) {
+    // The exact bytes in one message, alternately as a typed array and as an ArrayBuffer.
+    sessions.push({ name, messages: [sessions.length % 2 ? bytes(input) : buffer(input), text('isready')] });
+    // Line by line as strings, where the bytes are text.
+    const utf8 = Buffer.from(input, 'latin1').toString('utf8');
+    if (input.length < 100000 && Buffer.from(utf8, 'utf8').equals(Buffer.from(input, 'latin1'))) {
+      const lines = input.split('\n');
+      if (lines.at(-1) === '') lines.pop();
+      sessions.push({ name: `${name} (a message a line)`, messages: [...lines, 'isready'].map(text) });
+    }
+  }
+}
+const knightRounds = 'position startpos moves' + ' g1f3 g8f6 f3g1 f6g8'.repeat(10 * 1024 * 1024 / 20);
+sessions.push(
+  { name: 'NUL bytes', messages: [bytes('uci\0\nis\0ready\n\0\0\0\nposition startpos\0 moves e2e4\n'), text('isready')] },
+  { name: 'empty messages', messages: [text(''), bytes(''), buffer(''), text('\n'), text('isready')] },
+  { name: 'a 10 MB move list', messages: [text(knightRounds), text('isready')] },
+  { name: 'a 10 MB line of junk', messages: [text('x'.repeat(10 * 1024 * 1024)), text('isready')] },
+  { name: 'a message of many lines',
+    messages: [text('uci\r\nisready\nposition startpos moves d2d4\n'.repeat(2000) + 'go\n'), text('isready')] },
+  { name: 'a burst of go and isready',
+    messages: [text('position startpos'), ...Array.from({ length: 12 }, (_, i) => text(i % 2 ? 'isready' : 'go'))] },
+  { name: 'messages of no known kind are ignored',
+    messages: [{ value: 42 }, { value: { uci: true } }, { value: null }, text('isready')] },
+  { name: 'quit ends it quietly and later messages are ignored',
+    messages: [text('uci'), text('go'), text('quit'), text('isready'), text('go')] },
+);
+
+const { server, origin } = await serve((url) => {
+  if (url === '/') return path.join(here, 'worker_page.html');
+  if (url === '/morvane.js') return morvaneJs;
+  return null;
+});
+const chromium = await launch();
+const page = await chromium.browser.newPage();
+const faults = watch(page, origin);
+await page.goto(`${origin}/`);
+
+let lines = 0;
+for (const session of sessions) {
+  const { lines: expected, quits } = nativeReplies(session.messages);
+  const { replies, errors } = await page.evaluate(
+    (messages, count) => window.runSession(messages, count, 200), session.messages, expected.length);
+  assert.deepEqual(errors, [], `${session.name}: no error event`);
+  assert.equal(replies.length, expected.length, `${session.name}: as many messages as native lines`);
+  assert.deepEqual(replies, expected, `${session.name}: the native engine's lines`);
+  if (!quits) assert.equal(replies.at(-1), 'readyok', `${session.name}: answers isready afterwards`);
+  lines += replies.length;
+}
+
+const startups = [];
+for (let i = 0; i < 15; i++) startups.push(await page.evaluate(() => window.timeToUciok()));
+startups.sort((a, b) => a - b);
+assert.deepEqual(faults, [], 'no console error, uncaught error or outside request');
+await chromium.close();
+server.close();
+console.log(`browser worker: ${sessions.length} sessions, ${lines} reply messages, the same as native`);
+console.log(`browser worker: new Worker to uciok, median of ${startups.length}: ` +
+  `${startups[7].toFixed(1)} ms (fastest ${startups[0].toFixed(1)} ms)`);
