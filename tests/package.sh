@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The release files as a user meets them: tools/package makes them; the Debian package
-# must pass lintian, install with dpkg, play a session as /usr/games/morvane and show its
-# manual page, and go away again; the Windows zip's morvane.exe must play the same
-# session, byte for byte, under wine; so must the web zip's morvane.js under Node.js, and
-# the command "morvane" that the npm package installs.
+# The release files as a user meets them: tools/package makes them; the Debian packages
+# must pass lintian; the amd64 one must install with dpkg, play a session as
+# /usr/games/morvane and show its manual page, and go away again; the ARM ones must hold
+# the same files, built for their architecture, and their engines must play the same
+# session under qemu. So must the Windows zip's morvane.exe under wine, the web zip's
+# morvane.js under Node.js, and the command "morvane" that the npm package installs, all
+# byte for byte.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/package
@@ -12,7 +14,10 @@ deb=dist/morvane_${version}_amd64.deb
 zip=dist/morvane-$version-windows-x86_64.zip
 
 echo "== lintian"
-lintian --fail-on error,warning "$deb"
+for arch in amd64 arm64 armhf; do
+  lintian --fail-on error,warning "dist/morvane_${version}_$arch.deb"
+  echo "lintian morvane_${version}_$arch.deb: no error, no warning"
+done
 
 session=$'uci\nisready\nposition startpos moves e2e4\ngo\nquit\n'
 expected=$(mktemp)
@@ -32,6 +37,26 @@ dpkg -r morvane >/dev/null
 [ ! -e /usr/games/morvane ]
 echo "dpkg -r morvane: removed"
 
+# The ARM packages: their architecture, the same files as the amd64 one, engines built for
+# that architecture, and a session through the packaged engine under qemu, with the ARM
+# C and C++ libraries that multiarch installed.
+files() { dpkg-deb -c "$1" | awk '{print $NF}' | sort; }
+for arch in arm64:aarch64:aarch64 armhf:arm:ARM,; do
+  IFS=: read -r name qemu machine <<<"$arch"
+  package=dist/morvane_${version}_$name.deb
+  echo "== $package"
+  [ "$(dpkg-deb -f "$package" Architecture)" = "$name" ]
+  diff <(files "$deb") <(files "$package")
+  dpkg-deb -f "$package" Depends | grep -q 'libstdc++6'
+  unpacked=$(mktemp -d)
+  dpkg-deb -x "$package" "$unpacked"
+  file -b "$unpacked/usr/games/morvane" | grep -q "$machine.*dynamically linked"
+  printf '%s' "$session" | "qemu-$qemu" -L / "$unpacked/usr/games/morvane" >"$unpacked/out"
+  cmp "$unpacked/out" "$native"
+  echo "$package: Depends: $(dpkg-deb -f "$package" Depends); its engine under qemu-$qemu: the same $(wc -l <"$native") lines"
+  rm -rf "$unpacked"
+done
+
 echo "== $zip under wine"
 unpacked=$(mktemp -d)
 unzip -q "$zip" -d "$unpacked"
@@ -48,10 +73,20 @@ web=dist/morvane-$version-web.zip
 echo "== $web under Node.js"
 unpacked=$(mktemp -d)
 unzip -q "$web" -d "$unpacked"
-[ "$(cd "$unpacked/morvane-$version-web" && ls)" = "$(printf 'LICENSE\nREADME.md\nmorvane.js')" ]
-printf '%s' "$session" | node "$unpacked/morvane-$version-web/morvane.js" >"$unpacked/out"
+site=$unpacked/morvane-$version-web
+printf '%s' "$session" | node "$site/morvane.js" >"$unpacked/out"
 cmp "$unpacked/out" "$native"
 echo "morvane.js from the web zip: the same $(wc -l <"$native") lines, byte for byte"
+# The unpacked folder is the site: any static server serves the page and all it loads.
+python3 -m http.server 8719 --bind 127.0.0.1 --directory "$site" >/dev/null 2>&1 &
+httpd=$!
+sleep 1
+for file in index.html app.js engine.js style.css morvane.js vendor/chess.js/chess.js \
+  vendor/cm-chessboard/src/Chessboard.js vendor/cm-chessboard/assets/pieces/standard.svg; do
+  curl -sf -o /dev/null "http://127.0.0.1:8719/$file" || { echo "not served: $file"; kill $httpd; exit 1; }
+done
+kill $httpd
+echo "the web zip's folder, served by python3 -m http.server: the page and all it loads"
 rm -rf "$unpacked"
 
 tgz=dist/morvane-$version.tgz

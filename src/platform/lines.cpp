@@ -1,6 +1,7 @@
 #include "platform/lines.h"
 
 #include <new>
+#include <stdexcept>
 
 TINPUT HINPUT;
 
@@ -25,12 +26,15 @@ bool ATENDOFINPUT() noexcept {
   return !FILLINPUT();
 }
 
-// Appends [start, end) to line; false when the memory for it cannot be had.
+// Appends [start, end) to line; false when the memory for it cannot be had, or when the
+// line would outgrow the longest string there can be (about 2 GB where size_t has 32 bits).
 static bool APPENDTOLINE(std::string& line, const char* start, const char* end) noexcept {
   try {
     line.append(start, end);
     return true;
   } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
     return false;
   }
 }

@@ -59,10 +59,12 @@ namespace {
 
 using namespace SEARCHTABLES;
 
-// The number of squares in a mask: one instruction in the POPCNT build. Elsewhere the
-// compiler's builtin is a library call, and this is a handful of inline instructions.
+// The number of squares in a mask, with the target's own population count where it has
+// one: POPCNT in the x86-64 POPCNT build, i64.popcnt in WebAssembly, NEON's CNT on ARM
+// (every 64-bit ARM; 32-bit ARM when built for NEON). Elsewhere the compiler's builtin is
+// a library call, and this is a handful of inline instructions.
 inline std::uint64_t COUNTSQUARES(std::uint64_t mask) {
-#ifdef __POPCNT__
+#if defined(__POPCNT__) || defined(__wasm__) || defined(__ARM_NEON)
   return static_cast<std::uint64_t>(__builtin_popcountll(mask));
 #else
   mask -= (mask >> 1) & 0x5555555555555555ULL;

@@ -2,8 +2,12 @@
 // non-blocking and fills up while its reader pauses, one socket for both directions,
 // and an address-space limit that a long line runs into.
 //
-// Usage: system_test ENGINE [unlimited]   ("unlimited": the engine's runner bounds its
-// memory itself, so no address-space limit is set)
+// Usage: system_test ENGINE [unlimited | 32-bit]
+//   unlimited: the engine's runner bounds its memory itself (a WebAssembly module's
+//              maximum), so no address-space limit is set;
+//   32-bit:    the engine runs in a 32-bit address space that nothing narrows (qemu-arm
+//              reserves all of it up front and ignores the guest's limits), so the line
+//              too long to hold is longer than any 32-bit process can address.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -19,9 +23,8 @@
 namespace {
 
 std::string engine_path;
-// Whether the engine runs under the address-space limit below; an engine whose runner
-// bounds its memory itself (a WebAssembly module's maximum, qemu's guest space) does not.
-bool limit_address_space = true;
+enum class MemoryBound { AddressSpaceLimit, Runner, ThirtyTwoBits };
+MemoryBound memory_bound = MemoryBound::AddressSpaceLimit;
 
 // n commands that each get one short reply, then "quit": n reply lines in all.
 const int REPLIES = 36000;
@@ -143,9 +146,15 @@ class UnderAnAddressSpaceLimit : public testing::Test {
     GTEST_SKIP() << "the sanitizers reserve far more address space than any limit allows";
 #endif
   }
-  // The engine under a 48 MB address-space limit.
+  // The engine under a 48 MB address-space limit, unless its memory is bounded otherwise.
   static RunResult run(const std::string& input) {
-    return run_program({engine_path}, input, 120, limit_address_space ? 48 * MEGABYTE : 0);
+    const bool limited = memory_bound == MemoryBound::AddressSpaceLimit;
+    return run_program({engine_path}, input, 600, limited ? 48 * MEGABYTE : 0);
+  }
+  // A line that the engine cannot hold.
+  static std::size_t too_long() {
+    return memory_bound == MemoryBound::ThirtyTwoBits ? std::size_t{2600} * MEGABYTE
+                                                      : 100 * MEGABYTE;
   }
 };
 
@@ -164,9 +173,9 @@ TEST_F(UnderAnAddressSpaceLimit, ATenMegabyteMoveListIsPlayed) {
 }
 
 TEST_F(UnderAnAddressSpaceLimit, ALineTooLongToHoldIsDroppedWholeAndTheSessionGoesOn) {
-  // After e2e4 the engine cannot hold the next line (100 MB): it is dropped without
-  // a reply or a change to the board, which the bare position command then shows.
-  const RunResult run = this->run("position startpos moves e2e4\n" + knight_rounds(100 * MEGABYTE) +
+  // After e2e4 the engine cannot hold the next line: it is dropped without a reply or a
+  // change to the board, which the bare position command then shows.
+  const RunResult run = this->run("position startpos moves e2e4\n" + knight_rounds(too_long()) +
                                   "position\nisready\n");
   std::string after_e2e4 = START_BOARD;
   for (const auto& [before, after] :
@@ -180,6 +189,8 @@ TEST_F(UnderAnAddressSpaceLimit, ALineTooLongToHoldIsDroppedWholeAndTheSessionGo
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   engine_path = argc > 1 ? argv[1] : "morvane";
-  limit_address_space = !(argc > 2 && std::string(argv[2]) == "unlimited");
+  const std::string bound = argc > 2 ? argv[2] : "";
+  if (bound == "unlimited") memory_bound = MemoryBound::Runner;
+  if (bound == "32-bit") memory_bound = MemoryBound::ThirtyTwoBits;
   return RUN_ALL_TESTS();
 }
