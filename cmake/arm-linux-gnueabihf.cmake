@@ -8,3 +8,6 @@ set(CMAKE_FIND_ROOT_PATH /usr/arm-linux-gnueabihf)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# GCC notes at every std::sort of doubles that their parameter passing changed in GCC 7.1;
+# that concerns only linking with code built before it, so the notes are left out.
+set(CMAKE_CXX_FLAGS_INIT -Wno-psabi)
