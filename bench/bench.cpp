@@ -1,11 +1,19 @@
-// morvane-bench: searches a fixed set of positions exactly as "go" does and prints,
-// for each, the move chosen, the moves examined (nodes) and the time; then the
-// totals and the rate, and the same for the plain search (PLAINEVALUATE) run in the
-// same process, with the speed-up between them. The last line, "bench: N", is the
-// total node count: the search is deterministic, so N is a fingerprint of its behaviour.
+// morvane-bench: searches a fixed set of positions exactly as "go" does and prints, for each,
+// the move chosen, the moves the search played (nodes) and the time from the search's start
+// to the chosen move (the median of the repetitions); then the totals and the rate, and the
+// same for the plain search (PLAINEVALUATE, the definition read line by line) run in the same
+// process, with the speed-up between them. Each position's move must be the plain search's.
+// The last line, "bench: N", is the engine's total node count: the search is deterministic,
+// so N is a fingerprint of what it does. The plain search's total, printed before it, is the
+// definition's own count.
 //
 // Usage: morvane-bench [repetitions]   (each repetition is one pass of each search; the
-// times and the speed-up are the medians of the repetitions)
+//                                       times and the speed-up are their medians)
+//        morvane-bench --verify N [seed]
+//   compares N decisions at depth 5 with the exhaustive search (builds.h), from positions of
+//   seeded random games, with the root entry left by an earlier search: the announcements, the
+//   root entry, and the legality filter's move. Prints the count and the time; exit code 1 on
+//   any difference.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,11 +21,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "board/board.h"
 #include "plain_search.h"
+#include "search/builds.h"
 #include "search/search.h"
 #include "uci/uci.h"
 
@@ -43,12 +53,7 @@ const char* const POSITIONS[] = {
     "1q1q2k1/5ppp/8/8/8/8/5PPP/1Q1Q2K1 w - - 0 1",
     "3qk2q/pppp1ppp/8/8/8/8/PPPP1PPP/3QK2Q b - - 0 1",
 };
-
-struct Result {
-  std::string move;
-  std::uint64_t nodes;
-  double seconds;
-};
+constexpr int POSITIONCOUNT = sizeof POSITIONS / sizeof POSITIONS[0];
 
 void set_up(const char* fen) {
   UCI::SETUPFEN(std::string("position fen ") + fen);
@@ -56,27 +61,12 @@ void set_up(const char* fen) {
   SCORE = 0;
 }
 
-Result search_position(const char* fen) {
-  set_up(fen);
-  const std::uint64_t nodes_before = SEARCHNODES;
-  const auto start = std::chrono::steady_clock::now();
-  std::int64_t move[4];
-  CHOOSEMOVE(move[0], move[1], move[2], move[3]);
-  const auto stop = std::chrono::steady_clock::now();
-  return {move[0] < 0 ? "0000" : COORDTOSTR(move[0], move[1], move[2], move[3]),
-          SEARCHNODES - nodes_before, std::chrono::duration<double>(stop - start).count()};
+std::string move_text(const std::int64_t (&move)[4]) {
+  return move[0] < 0 ? "0000" : COORDTOSTR(move[0], move[1], move[2], move[3]);
 }
 
-// The plain search over the same positions: its node total and its time.
-Result plain_search_all() {
-  std::uint64_t nodes = 0;
-  const auto start = std::chrono::steady_clock::now();
-  for (const char* fen : POSITIONS) {
-    set_up(fen);
-    PLAINEVALUATE(ACTIVECOLOR, ACTIVECOLOR * -10000, nodes);
-  }
-  const auto stop = std::chrono::steady_clock::now();
-  return {"", nodes, std::chrono::duration<double>(stop - start).count()};
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 double median(std::vector<double> values) {
@@ -84,11 +74,123 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// Runs search with its standard output in a temporary file, and returns what it printed.
+template <typename TSEARCHFUNCTION>
+std::string captured(TSEARCHFUNCTION search) {
+  std::fflush(stdout);
+  std::FILE* file = std::tmpfile();
+  const int saved = dup(1);
+  dup2(fileno(file), 1);
+  search();
+  dup2(saved, 1);
+  close(saved);
+  std::string out;
+  std::rewind(file);
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file))
+    out.append(buffer, n);
+  std::fclose(file);
+  return out;
+}
+
+// The seeded random games of --verify: random pseudo-legal moves, so that kingless boards
+// and sides without a move come up too, with a promoted pawn becoming a random piece.
+struct RANDOMGAMES {
+  std::uint64_t state;
+  std::uint64_t below(std::uint64_t n) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (state >> 33) % n;
+  }
+  void play(int plies) {
+    STARTPOS();
+    for (int ply = 0; ply < plies; ++ply) {
+      std::int64_t columns[TARGETCAPACITY], rows[TARGETCAPACITY], last;
+      std::vector<std::string> moves;
+      for (std::int64_t row = 0; row <= 7; ++row)
+        for (std::int64_t column = 0; column <= 7; ++column) {
+          if (SIGN(BOARD[row][column]) != ACTIVECOLOR) continue;
+          MOVELIST(column, row, columns, rows, last);
+          for (std::int64_t k = 0; k <= last; ++k)
+            moves.push_back(COORDTOSTR(column, row, columns[k], rows[k]) + "qrbn"[below(4)]);
+        }
+      if (moves.empty()) return;
+      MAKEMOVE(moves[below(moves.size())]);
+      ACTIVECOLOR = -ACTIVECOLOR;
+    }
+  }
+};
+
+// The board as 64 letters, rank 8 first ("." for an empty square).
+std::string board_letters() {
+  std::string letters;
+  for (std::int64_t row = 0; row <= 7; ++row)
+    for (std::int64_t column = 0; column <= 7; ++column)
+      letters += MAN(column, row);
+  return letters;
+}
+
+struct DECISION {
+  std::string announced;
+  std::int64_t root[4];
+  bool legal;
+  std::int64_t move[4];
+  bool operator==(const DECISION& o) const {
+    return announced == o.announced && std::memcmp(root, o.root, sizeof root) == 0 &&
+           legal == o.legal && (!legal || std::memcmp(move, o.move, sizeof move) == 0);
+  }
+};
+
+template <typename TSEARCHFUNCTION>
+DECISION decide(TSEARCHFUNCTION search, const std::int64_t (&stale)[4]) {
+  TBOARD board;
+  SAVEBD(board);
+  BESTA[1] = stale[0];
+  BESTB[1] = stale[1];
+  BESTX[1] = stale[2];
+  BESTY[1] = stale[3];
+  DECISION d;
+  d.announced = captured([&] { search(ACTIVECOLOR, ACTIVECOLOR * -10000); });
+  const std::int64_t root[4] = {BESTA[1], BESTB[1], BESTX[1], BESTY[1]};
+  std::memcpy(d.root, root, sizeof root);
+  std::memcpy(d.move, root, sizeof root);
+  d.legal = FINDLEGAL(d.move[0], d.move[1], d.move[2], d.move[3]);
+  RESTOREBD(board);
+  return d;
+}
+
+int verify(long count, std::uint64_t seed) {
+  RANDOMGAMES games{seed};
+  const auto start = std::chrono::steady_clock::now();
+  for (long i = 0; i < count; ++i) {
+    games.play(static_cast<int>(games.below(120)));
+    std::int64_t stale[4];
+    for (auto& entry : stale)
+      entry = static_cast<std::int64_t>(games.below(8));
+    LEVEL = 0;
+    SCORE = 0;
+    const DECISION engine = decide(EVALUATE, stale);
+    const DECISION exhaustive = decide(EXHAUSTIVE, stale);
+    if (!(engine == exhaustive)) {
+      std::printf("decision %ld differs (seed %llu): board %s, side %lld\n", i,
+                  static_cast<unsigned long long>(seed), board_letters().c_str(),
+                  static_cast<long long>(ACTIVECOLOR));
+      return 1;
+    }
+  }
+  std::printf(
+      "verify: %ld decisions at depth 5 (seed %llu), the same as the exhaustive search, in %.1f "
+      "s\n",
+      count, static_cast<unsigned long long>(seed), seconds_since(start));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::strcmp(argv[1], "--verify") == 0)
+    return verify(std::atol(argv[2]), argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1);
   const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
-  // The search announces its root moves on standard output; the report goes to the
+  // The searches announce their root moves on standard output; the report goes to the
   // original standard output while those announcements go nowhere.
   std::FILE* report = fdopen(dup(1), "w");
 #ifdef _WIN32
@@ -100,28 +202,48 @@ int main(int argc, char** argv) {
 
   // Each repetition runs the engine's pass and then the plain search's pass, so that both
   // meet the machine in the same state; the speed-up is the median of the repetitions' ratios.
-  std::vector<double> times, plain_times, ratios;
-  std::uint64_t total_nodes = 0, plain_nodes = 0;
+  std::vector<double> times, plain_times, ratios, position_times[POSITIONCOUNT];
+  std::string moves[POSITIONCOUNT], plain_moves[POSITIONCOUNT];
+  std::uint64_t nodes[POSITIONCOUNT] = {}, total_nodes = 0, plain_nodes = 0;
   for (int repetition = 0; repetition < repetitions; ++repetition) {
     double elapsed = 0;
     total_nodes = 0;
-    for (const char* fen : POSITIONS) {
-      const Result r = search_position(fen);
-      elapsed += r.seconds;
-      total_nodes += r.nodes;
-      if (repetition == 0)
-        std::fprintf(report, "%-72s %-5s %12llu nodes %9.3f ms\n", fen, r.move.c_str(),
-                     static_cast<unsigned long long>(r.nodes), r.seconds * 1000);
+    for (int p = 0; p < POSITIONCOUNT; ++p) {
+      set_up(POSITIONS[p]);
+      const std::uint64_t before = SEARCHNODES;
+      const auto start = std::chrono::steady_clock::now();
+      std::int64_t move[4];
+      CHOOSEMOVE(move[0], move[1], move[2], move[3]);
+      const double seconds = seconds_since(start);
+      position_times[p].push_back(seconds);
+      elapsed += seconds;
+      nodes[p] = SEARCHNODES - before;
+      total_nodes += nodes[p];
+      moves[p] = move_text(move);
     }
-    const Result plain = plain_search_all();
-    plain_nodes = plain.nodes;
+    const auto start = std::chrono::steady_clock::now();
+    plain_nodes = 0;
+    for (int p = 0; p < POSITIONCOUNT; ++p) {
+      set_up(POSITIONS[p]);
+      PLAINEVALUATE(ACTIVECOLOR, ACTIVECOLOR * -10000, plain_nodes);
+      std::int64_t move[4] = {BESTA[1], BESTB[1], BESTX[1], BESTY[1]};
+      if (!FINDLEGAL(move[0], move[1], move[2], move[3])) move[0] = -1;
+      plain_moves[p] = move_text(move);
+    }
+    const double plain = seconds_since(start);
     times.push_back(elapsed);
-    plain_times.push_back(plain.seconds);
-    ratios.push_back(plain.seconds / elapsed);
+    plain_times.push_back(plain);
+    ratios.push_back(plain / elapsed);
+  }
+  bool same = true;
+  for (int p = 0; p < POSITIONCOUNT; ++p) {
+    std::fprintf(report, "%-72s %-5s %9llu nodes %9.3f ms\n", POSITIONS[p], moves[p].c_str(),
+                 static_cast<unsigned long long>(nodes[p]), median(position_times[p]) * 1000);
+    same = same && moves[p] == plain_moves[p];
   }
   const double seconds = median(times), plain_seconds = median(plain_times);
   std::fprintf(report,
-               "engine: %llu nodes in %.3f s (median of %d), %.1f million nodes per second\n",
+               "engine: %llu nodes in %.4f s (median of %d), %.1f million nodes per second\n",
                static_cast<unsigned long long>(total_nodes), seconds, repetitions,
                total_nodes / seconds / 1e6);
   std::fprintf(report,
@@ -130,8 +252,8 @@ int main(int argc, char** argv) {
                plain_nodes / plain_seconds / 1e6);
   std::fprintf(report, "speed-up over the plain search: %.2fx (median of %d)\n", median(ratios),
                repetitions);
-  if (plain_nodes != total_nodes) {
-    std::fprintf(report, "the two searches disagree on the node total\n");
+  if (!same) {
+    std::fprintf(report, "the engine and the plain search chose different moves\n");
     return 1;
   }
   std::fprintf(report, "bench: %llu\n", static_cast<unsigned long long>(total_nodes));

@@ -1,7 +1,10 @@
-// The builds of the fixed-depth search (fixeddepth.cpp). It is compiled for any CPU and, on
-// x86-64, also for CPUs with the POPCNT instruction (MORVANE_POPCOUNT_BUILD is then defined).
-// The builds examine the same moves and give the same results; EVALUATE (search.h) runs the
-// fastest one this CPU has, and tests compare each with the plain search.
+// The exhaustive fixed-depth search (fixeddepth.cpp): every move the definition examines, in
+// its order, with every value, table entry and node count as defined, many times faster than
+// the plain search. The engine decides with EVALUATE (search.h); this search is the fast
+// yardstick that the tests and morvane-bench --verify hold it against, itself proven against
+// the plain search. It is compiled for any CPU and, on x86-64, also for CPUs with the POPCNT
+// instruction (MORVANE_POPCOUNT_BUILD is then defined); EXHAUSTIVE runs the fastest build
+// this CPU has.
 #pragma once
 
 #include <cstdint>
@@ -16,3 +19,6 @@ std::int64_t EVALUATE(std::int64_t side, std::int64_t bound);
 
 // Whether this CPU can run the POPCNT build (false where there is none).
 bool HASPOPCOUNT();
+
+// The exhaustive search in the fastest build this CPU can run.
+std::int64_t EXHAUSTIVE(std::int64_t side, std::int64_t bound);

@@ -1,4 +1,4 @@
-// The fixed-depth search.
+// The exhaustive fixed-depth search, the yardstick that the engine's search is held to (builds.h).
 //
 // It examines exactly the moves, in exactly the order, that MOVELIST lists for
 // each piece of the side to move, scanning the board from h1 toward a8, and

@@ -1,4 +1,4 @@
-// The search's globals, and the choice of the build of the search that this CPU runs best.
+// The search's globals, and which builds of the exhaustive search this CPU can run.
 #include "search/search.h"
 
 #include "search/builds.h"
@@ -18,7 +18,7 @@ bool HASPOPCOUNT() {
 #endif
 }
 
-std::int64_t EVALUATE(std::int64_t side, std::int64_t bound) {
+std::int64_t EXHAUSTIVE(std::int64_t side, std::int64_t bound) {
 #ifdef MORVANE_POPCOUNT_BUILD
   if (HASPOPCOUNT()) return POPCOUNTCPU::EVALUATE(side, bound);
 #endif

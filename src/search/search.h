@@ -17,14 +17,20 @@ extern std::int64_t MAXLEVEL;
 extern std::int64_t SCORE;
 // The best move found so far at each level (from column, from row, to column,
 // to row), index 1 being the root. Never cleared: an entry keeps its move until
-// a later improvement at that level, also across searches.
+// a later improvement at that level, also across searches. The engine's search
+// writes the root's entry (LEVEL + 1) only; the exhaustive search (builds.h)
+// writes every level's.
 extern std::int64_t BESTA[8], BESTB[8], BESTX[8], BESTY[8];
-// Moves the search has examined since the program started, at every level.
+// Moves the searches have played since the program started (the exhaustive
+// search counts every move it examines, at every level).
 extern std::uint64_t SEARCHNODES;
 
-// Searches the moves of side from level LEVEL + 1 down to MAXLEVEL and returns
-// the value of the position for it. A call stops early once its best reaches
-// bound. Prints "info currmove" before each move at level 1. BOARD, SCORE and
+// The engine's search (alphabeta.cpp): searches the moves of side from level
+// LEVEL + 1 down to MAXLEVEL, announcing each root move with "info currmove" when
+// the root is level 1, and leaves the root's choice in the tables exactly as the
+// defined fixed-depth search does: the same moves announced, the same entry written
+// (or kept), the same early stop once the root's best reaches bound. Returns the
+// root's value for side, exact unless the root stopped early. BOARD, SCORE and
 // LEVEL are the same after the call as before it.
 std::int64_t EVALUATE(std::int64_t side, std::int64_t bound);
 

@@ -1,6 +1,11 @@
-// The engine's search against the plain reading of its definition (PLAINEVALUATE): the same value,
-// the same announcements, the same best-move tables and the same number of moves examined, over
-// many positions and every depth from 1 to 6, for each build of the search this CPU can run.
+// The searches against the plain reading of their definition (PLAINEVALUATE), over many
+// positions and every depth from 1 to 6:
+// - each build of the exhaustive search this CPU can run: the same value, announcements,
+//   best-move tables and number of moves examined;
+// - the engine's search (EVALUATE), which decides from a part of the tree: the same
+//   announcements, the same root entry (written or kept) and the same move from the legality
+//   filter, also when a stale root entry is left from earlier searches, one search after
+//   another on the same board.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +14,7 @@
 
 #include "board/board.h"
 #include "plain_search.h"
+#include "platform/lines.h"
 #include "search/builds.h"
 #include "search/search.h"
 #include "support/capture.h"
@@ -62,6 +68,30 @@ Outcome run_engine(const Build& build, std::int64_t side, std::int64_t bound) {
   o.nodes = SEARCHNODES - before;
   save_tables(o.tables);
   return o;
+}
+
+// What the engine's search decides: its announcements, the root entry it leaves, and the
+// move the legality filter makes of that entry (none when the side has no legal move).
+struct Decision {
+  std::string output;
+  std::int64_t root[4];
+  bool legal;
+  std::int64_t move[4];
+  bool operator==(const Decision& o) const {
+    return output == o.output && std::memcmp(root, o.root, sizeof root) == 0 && legal == o.legal &&
+           (!legal || std::memcmp(move, o.move, sizeof move) == 0);
+  }
+};
+
+Decision decision_after(std::string output) {
+  Decision d{std::move(output), {BESTA[1], BESTB[1], BESTX[1], BESTY[1]}, false, {}};
+  std::memcpy(d.move, d.root, sizeof d.root);
+  d.legal = FINDLEGAL(d.move[0], d.move[1], d.move[2], d.move[3]);
+  return d;
+}
+
+Decision decide_engine(std::int64_t side, std::int64_t bound) {
+  return decision_after(capture_output([&] { EVALUATE(side, bound); }));
 }
 
 Outcome run_reference(std::int64_t side, std::int64_t bound) {
@@ -201,7 +231,7 @@ TEST(SearchAgainstReference, SameValuesTablesAnnouncementsAndNodes) {
 #ifdef MORVANE_SANITIZE
   const int games = 2;  // the same kind of games, fewer, under the slower sanitizers
 #else
-  const int games = 8;
+  const int games = 17;
 #endif
   const std::vector<Build> builds = runnable_builds();
   Random random{7};
@@ -240,6 +270,16 @@ TEST(SearchAgainstReference, SameValuesTablesAnnouncementsAndNodes) {
               << " bound " << bound << ": value " << engine.value << " vs " << reference.value
               << ", nodes " << engine.nodes << " vs " << reference.nodes;
         }
+        // The engine's search, from the same root entry; the plain search's move through the
+        // legality filter, on the board as it was.
+        load_tables(reference.tables);
+        const Decision expected = decision_after(reference.output);
+        load_tables(tables);
+        const Decision decided = decide_engine(side, bound);
+        ASSERT_EQ(board_placement(), before);
+        ASSERT_EQ(LEVEL, 0);
+        ASSERT_TRUE(decided == expected) << "engine's search, " << before << " side " << side
+                                         << " depth " << depth << " bound " << bound;
         MAXLEVEL = 5;
         ++compared;
         ++by_depth[depth];
@@ -254,8 +294,83 @@ TEST(SearchAgainstReference, SameValuesTablesAnnouncementsAndNodes) {
   for (const Build& build : builds)
     names += std::string(names.empty() ? "" : ", ") + build.name;
   std::printf(
-      "compared %d searches with each build (%s) (depth 1: %d, 2: %d, 3: %d, 4: %d, 5: %d, 6: "
-      "%d); the games played %d castlings, %d en passant captures, %d promotions\n",
+      "compared %d searches with each build (%s) and the engine's decisions (depth 1: %d, 2: %d, "
+      "3: %d, 4: %d, 5: %d, 6: %d); the games played %d castlings, %d en passant captures, %d "
+      "promotions\n",
       compared, names.c_str(), by_depth[1], by_depth[2], by_depth[3], by_depth[4], by_depth[5],
       by_depth[6], castlings, en_passants, promotions);
+}
+
+// The engine cycle's move choice and report with the plain search in place of EVALUATE.
+void choose_and_report_plainly() {
+  std::uint64_t nodes = 0;
+  PLAINEVALUATE(ACTIVECOLOR, ACTIVECOLOR * -10000, nodes);
+  std::fflush(stdout);
+  std::int64_t move[4] = {BESTA[1], BESTB[1], BESTX[1], BESTY[1]};
+  if (!FINDLEGAL(move[0], move[1], move[2], move[3])) {
+    PRINTREPLY("bestmove 0000");
+    return;
+  }
+  REPORTBESTMOVE(move[0], move[1], move[2], move[3]);
+}
+
+void choose_and_report() {
+  std::int64_t move[4];
+  CHOOSEMOVE(move[0], move[1], move[2], move[3]);
+  REPORTBESTMOVE(move[0], move[1], move[2], move[3]);
+}
+
+// Sessions of 2 to 40 "go" in a row on one board, as the engine cycle runs them: each search
+// starts from the root entry that the searches before it left, and the move it decides is
+// reported and played. The engine's search and the plain search must print the same lines
+// and play the same moves all along.
+TEST(SearchAgainstReference, SessionsOfSearchesInARowCarryTheRootEntryOver) {
+  const char* starts[] = {
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
+      "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R",
+      "3qk2q/pppp1ppp/8/8/8/8/PPPP1PPP/3QK2Q",
+      "4k3/PPP4p/8/8/8/8/ppp4P/4K3",
+      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8",
+      "k7/8/8/8/8/8/8/7K",
+  };
+#ifdef MORVANE_SANITIZE
+  const int sessions = 4;
+#else
+  const int sessions = 30;
+#endif
+  Random random{11};
+  int searches = 0, longest = 0;
+  for (int session = 0; session < sessions; ++session) {
+    set_board(starts[random.below(std::size(starts))], random.below(2) ? WHITE : BLACK);
+    RandomGame opening(random);
+    for (std::uint64_t ply = random.below(24); ply > 0 && opening.play(); --ply) {
+    }
+    std::int64_t engine_tables[4][8], plain_tables[4][8];
+    for (auto& table : engine_tables)
+      for (auto& entry : table)
+        entry = static_cast<std::int64_t>(random.below(8));
+    std::memcpy(plain_tables, engine_tables, sizeof plain_tables);
+    const int length = 2 + static_cast<int>(random.below(39));
+    for (int go = 0; go < length; ++go) {
+      TBOARD board;
+      SAVEBD(board);
+      const std::int64_t side = ACTIVECOLOR;
+      load_tables(engine_tables);
+      const std::string engine = capture_output(choose_and_report);
+      save_tables(engine_tables);
+      const std::string engine_board = board_placement();
+      RESTOREBD(board);
+      ACTIVECOLOR = side;
+      load_tables(plain_tables);
+      const std::string plain = capture_output(choose_and_report_plainly);
+      save_tables(plain_tables);
+      ASSERT_EQ(engine, plain) << "session " << session << ", search " << go;
+      ASSERT_EQ(engine_board, board_placement()) << "session " << session << ", search " << go;
+      ++searches;
+      if (plain.find("bestmove 0000") != std::string::npos) break;
+    }
+    longest = std::max(longest, length);
+  }
+  std::printf("compared %d sessions of searches in a row (%d searches, up to %d a session)\n",
+              sessions, searches, longest);
 }

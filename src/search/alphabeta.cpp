@@ -1,0 +1,551 @@
+// The engine's search: the same root decisions as the fixed-depth search, from a small
+// part of its tree.
+//
+// What is observable of a search is its "info currmove" lines and the root entry of the
+// best-move tables; nothing reads the deeper entries, the number of moves examined or the
+// value returned. So the root keeps the defined order, comparisons and stop, and only what
+// it needs to know of each root move is computed below it. Each shortcut rests on one fact:
+// - The defined search is a depth-limited minimax whose one bound stops a level only when
+//   no remaining move can change its parent's choice; its values are plain minimax values
+//   of (position, side to move, depth left), since a move's worth depends only on the
+//   squares it uses. Values here are relative to the side to move (higher is better for
+//   it): a move is worth its gain (the captured value's magnitude plus 8 - d, d being the
+//   destination's distance from e4) minus the opponent's value after it, and a side keeps
+//   -10000 when no move beats that.
+// - A root move changes the root's choice only when its value strictly beats the best so
+//   far (alpha), and the root stops when its best reaches its bound (beta). So the root
+//   needs a move's exact value only when it lies strictly between the two; otherwise
+//   knowing on which side it lies is enough. That is what an alpha-beta search with the
+//   window (alpha, beta) answers (fail-soft: a value at or below alpha is an upper bound, one
+//   at or above beta a lower bound, anything between is exact), and it may try the moves
+//   below the root in any order: here the highest gain first, after the move that was
+//   best when this position was last searched.
+// - A position searched before to the same depth has the same value. A table keyed by the
+//   position, the side and the depth keeps each value with the kind of bound it is, for the
+//   rest of the search (SEARCHTABLE; cleared for every search, so that a search examines the
+//   same moves whatever came before it).
+// - At the deepest level a move is worth its gain alone, so the level's value is its
+//   highest gain and no move is played (LEAFVALUE). A capture gains at least 100 and a move
+//   to an empty square at most 8, so the highest gain is that of a capture whenever there is
+//   one: the most valuable piece under attack, on its best square, since piece values are at
+//   least 30 apart and squares differ by at most 8.
+//
+// It works on a private copy of the board made when the search starts (BOARD itself is
+// never touched), with the target tables of tables.h, which list every destination in the
+// order of the move generators.
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "board/board.h"
+#include "platform/lines.h"
+#include "search/search.h"
+#include "search/tables.h"
+
+namespace {
+
+using namespace SEARCHTABLES;
+
+constexpr std::int32_t NOMOVE = -10000;  // the value of a side that no move improves on
+
+// --- The private board ------------------------------------------------------------------
+
+struct TMOVE {
+  std::uint8_t from, to;
+  std::int32_t gain;
+};
+
+// The most moves a side can have: a position may hold up to 64 pieces, none with more
+// than 27 moves.
+constexpr int MOVECAPACITY = 64 * 27;
+
+struct TPOSITION {
+  std::int32_t square[64];  // BOARD's values, by square number (row * 8 + column)
+  std::uint64_t pieces[2];  // the squares of White's [0] and Black's [1] pieces
+  std::uint64_t key;        // the squares' keys, and the side to move's when Black
+};
+
+constexpr int COLOUR(std::int32_t side) {
+  return side > 0 ? 0 : 1;
+}
+
+TPOSITION P;
+
+// Random keys for each piece on each square, and for Black to move (splitmix64).
+struct TKEYS {
+  std::uint64_t piece[12][64] = {};
+  std::uint64_t black = 0;
+};
+
+constexpr TKEYS KEYS = [] {
+  TKEYS keys;
+  std::uint64_t state = 0x6d6f7276616e65ULL;
+  auto next = [&state] {
+    std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+  };
+  for (auto& squares : keys.piece)
+    for (auto& key : squares)
+      key = next();
+  keys.black = next();
+  return keys;
+}();
+
+constexpr int KINDINDEX(std::int32_t magnitude) {
+  switch (magnitude) {
+    case PAWNVALUE:
+      return 0;
+    case KNIGHTVALUE:
+      return 1;
+    case BISHOPVALUE:
+      return 2;
+    case ROOKVALUE:
+      return 3;
+    case QUEENVALUE:
+      return 4;
+    default:
+      return 5;
+  }
+}
+
+inline std::uint64_t PIECEKEY(std::int32_t value, int square) {
+  return value > 0 ? KEYS.piece[KINDINDEX(value)][square]
+                   : KEYS.piece[6 + KINDINDEX(-value)][square];
+}
+
+void LOADPOSITION(std::int32_t side) {
+  P.key = side < 0 ? KEYS.black : 0;
+  P.pieces[0] = P.pieces[1] = 0;
+  for (int square = 0; square < 64; ++square) {
+    const std::int32_t value = static_cast<std::int32_t>(BOARD[ROWOF(square)][COLUMNOF(square)]);
+    P.square[square] = value;
+    if (value == 0) continue;
+    P.key ^= PIECEKEY(value, square);
+    P.pieces[value > 0 ? 0 : 1] |= BIT(square);
+  }
+}
+
+// What a move changed, for taking it back.
+struct TUNDO {
+  std::int32_t moved, captured;
+  std::uint64_t key, pieces[2];
+};
+
+// Plays a move of the generators' lists as MAKEMOVE does (a pawn reaching an end row
+// becomes a queen) and passes the turn.
+inline TUNDO PLAY(const TMOVE& move) {
+  const TUNDO undo = {P.square[move.from], P.square[move.to], P.key, {P.pieces[0], P.pieces[1]}};
+  const bool promotes = (undo.moved == PAWNVALUE || undo.moved == -PAWNVALUE) &&
+                        (ROWOF(move.to) == 0 || ROWOF(move.to) == 7);
+  const std::int32_t arrived = promotes ? undo.moved * 9 : undo.moved;
+  P.square[move.to] = arrived;
+  P.square[move.from] = 0;
+  P.key ^= PIECEKEY(undo.moved, move.from) ^ PIECEKEY(arrived, move.to) ^ KEYS.black;
+  const int mover = undo.moved > 0 ? 0 : 1;
+  P.pieces[mover] ^= BIT(move.from) | BIT(move.to);
+  if (undo.captured != 0) {
+    P.key ^= PIECEKEY(undo.captured, move.to);
+    P.pieces[1 - mover] ^= BIT(move.to);
+  }
+  return undo;
+}
+
+inline void TAKEBACK(const TMOVE& move, const TUNDO& undo) {
+  P.square[move.from] = undo.moved;
+  P.square[move.to] = undo.captured;
+  P.key = undo.key;
+  P.pieces[0] = undo.pieces[0];
+  P.pieces[1] = undo.pieces[1];
+}
+
+// --- Moves --------------------------------------------------------------------------------
+
+inline std::int32_t MAGNITUDE(std::int32_t value) {
+  return value < 0 ? -value : value;
+}
+
+// Calls visit(to) for each destination of the piece on from, in the generators' order.
+// Stops early, returning true, when visit returns true.
+template <typename TVISIT>
+inline bool VISITTARGETS(int from, std::int32_t side, TVISIT visit) {
+  const std::int32_t* square = P.square;
+  const std::int32_t kind = MAGNITUDE(square[from]);
+  if (kind == PAWNVALUE) {
+    const int row = ROWOF(from), column = COLUMNOF(from), ahead = row - side;
+    if (ahead < 0 || ahead > 7) return false;
+    // Captures toward file a first, only onto a piece of the other colour.
+    if (column > 0 && square[ahead * 8 + column - 1] * side < 0 && visit(ahead * 8 + column - 1))
+      return true;
+    if (column < 7 && square[ahead * 8 + column + 1] * side < 0 && visit(ahead * 8 + column + 1))
+      return true;
+    if (square[ahead * 8 + column] != 0) return false;
+    if (visit(ahead * 8 + column)) return true;
+    const bool onstartrow = (side > 0 && row == 6) || (side < 0 && row == 1);
+    const int twoahead = (row - 2 * side) * 8 + column;
+    return onstartrow && square[twoahead] == 0 && visit(twoahead);
+  }
+  if (kind == KNIGHTVALUE || kind == KINGVALUE) {
+    const TTARGETS& table = kind == KNIGHTVALUE ? KNIGHTTARGETS : KINGTARGETS;
+    for (int i = 0; i < table.count[from][0]; ++i) {
+      const int to = table.squares[from][0][i];
+      if (square[to] * side <= 0 && visit(to)) return true;
+    }
+    return false;
+  }
+  // Sliders: a bishop walks the four diagonals, a rook the four lines, a queen both.
+  const int first = kind == ROOKVALUE ? 4 : 0, last = kind == BISHOPVALUE ? 4 : 8;
+  for (int d = first; d < last; ++d) {
+    for (int i = 0; i < QUEENRAYS.count[from][d]; ++i) {
+      const int to = QUEENRAYS.squares[from][d][i];
+      if (square[to] * side > 0) break;
+      if (visit(to)) return true;
+      if (square[to] != 0) break;
+    }
+  }
+  return false;
+}
+
+inline std::int32_t GAIN(int to) {
+  return MAGNITUDE(P.square[to]) + CENTREWORTH[to];
+}
+
+// Lists the moves of side in the defined order: squares from h1 (63) toward a8 (0), each
+// piece's destinations in its generator's order. Returns how many.
+int LISTMOVES(std::int32_t side, TMOVE* moves) {
+  int count = 0;
+  for (std::uint64_t pieces = P.pieces[COLOUR(side)]; pieces != 0;) {
+    const int from = 63 - __builtin_clzll(pieces);
+    pieces ^= BIT(from);
+    VISITTARGETS(from, side, [&](int to) {
+      moves[count++] = {static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to), GAIN(to)};
+      return false;
+    });
+  }
+  return count;
+}
+
+// The squares of ray d from a square up to and including the first piece on it.
+inline std::uint64_t RAYUPTO(int from, int d, std::uint64_t occupied) {
+  const std::uint64_t ray = MASKS.ray[from][d], blockers = ray & occupied;
+  if (blockers == 0) return ray;
+  const int first =
+      MASKS.increasing[d] ? __builtin_ctzll(blockers) : 63 - __builtin_clzll(blockers);
+  return ray & ~MASKS.ray[first][d];
+}
+
+// Where the piece on from can go: the squares of its list, as a mask.
+inline std::uint64_t REACHOF(int from, int us, std::uint64_t own, std::uint64_t enemy) {
+  const std::uint64_t occupied = own | enemy;
+  std::uint64_t reach = 0;
+  switch (MAGNITUDE(P.square[from])) {
+    case PAWNVALUE: {
+      const std::uint64_t step = MASKS.pawnstep[us][from] & ~occupied;
+      reach = (MASKS.pawncaptures[us][from] & enemy) | step;
+      if (step != 0) reach |= MASKS.pawndouble[us][from] & ~occupied;
+      return reach;
+    }
+    case KNIGHTVALUE:
+      return MASKS.knight[from] & ~own;
+    case BISHOPVALUE:
+      for (int d = 0; d < 4; ++d)
+        reach |= RAYUPTO(from, d, occupied);
+      return reach & ~own;
+    case ROOKVALUE:
+      for (int d = 4; d < 8; ++d)
+        reach |= RAYUPTO(from, d, occupied);
+      return reach & ~own;
+    case QUEENVALUE:
+      for (int d = 0; d < 8; ++d)
+        reach |= RAYUPTO(from, d, occupied);
+      return reach & ~own;
+    default:
+      return MASKS.king[from] & ~own;
+  }
+}
+
+// The squares worth exactly w (8 - d = w), for w = 0..8.
+constexpr std::array<std::uint64_t, 9> WORTHIS = [] {
+  std::array<std::uint64_t, 9> squares{};
+  for (int square = 0; square < 64; ++square)
+    squares[CENTREWORTH[square]] |= BIT(square);
+  return squares;
+}();
+
+// The value of a position at the deepest level: its highest gain, or NOMOVE without a
+// move. The highest gain is a capture's when there is one, else the best worth of an
+// empty square that a piece can go to.
+std::int32_t LEAFVALUE(std::int32_t side) {
+  const int us = COLOUR(side);
+  const std::uint64_t own = P.pieces[us], enemy = P.pieces[1 - us];
+  std::uint64_t reach = 0;
+  for (std::uint64_t pieces = own; pieces != 0; pieces &= pieces - 1)
+    reach |= REACHOF(__builtin_ctzll(pieces), us, own, enemy);
+  std::uint64_t captures = reach & enemy;
+  if (captures != 0) {
+    std::int32_t best = 0;
+    for (; captures != 0; captures &= captures - 1)
+      best = std::max(best, GAIN(__builtin_ctzll(captures)));
+    return best;
+  }
+  if (reach == 0) return NOMOVE;
+  std::int32_t worth = 8;
+  while ((reach & WORTHIS[worth]) == 0)
+    --worth;
+  return worth;
+}
+
+// The squares next to each square along the diagonals and along the lines: the first
+// square of each of a slider's rays.
+struct TNEIGHBOURS {
+  std::uint64_t diagonal[64] = {}, line[64] = {};
+};
+
+constexpr TNEIGHBOURS NEIGHBOURS = [] {
+  TNEIGHBOURS neighbours;
+  for (int from = 0; from < 64; ++from) {
+    for (int d = 0; d < 8; ++d) {
+      if (QUEENRAYS.count[from][d] == 0) continue;
+      const std::uint64_t first = BIT(QUEENRAYS.squares[from][d][0]);
+      (d < 4 ? neighbours.diagonal[from] : neighbours.line[from]) |= first;
+    }
+  }
+  return neighbours;
+}();
+
+// The pieces of side other than pawns that have a move. Such a piece keeps one after any
+// move of the other side that does not take it: the squares it could go to stay empty or
+// hold an enemy piece, and the first square of each of a slider's rays stays one of them.
+std::uint64_t MOBILEPIECES(std::int32_t side) {
+  const std::uint64_t own = P.pieces[COLOUR(side)];
+  std::uint64_t mobile = 0;
+  for (std::uint64_t pieces = own; pieces != 0; pieces &= pieces - 1) {
+    const int from = __builtin_ctzll(pieces);
+    std::uint64_t reach = 0;
+    switch (MAGNITUDE(P.square[from])) {
+      case PAWNVALUE:
+        continue;
+      case KNIGHTVALUE:
+        reach = MASKS.knight[from];
+        break;
+      case BISHOPVALUE:
+        reach = NEIGHBOURS.diagonal[from];
+        break;
+      case ROOKVALUE:
+        reach = NEIGHBOURS.line[from];
+        break;
+      default:  // queens and kings
+        reach = MASKS.king[from];
+        break;
+    }
+    if ((reach & ~own) != 0) mobile |= BIT(from);
+  }
+  return mobile;
+}
+
+// --- The table of searched positions --------------------------------------------------------
+
+enum class TBOUND : std::uint8_t { EXACT, LOWER, UPPER };
+
+struct TENTRY {
+  std::uint64_t key;
+  std::int32_t value;
+  std::uint16_t search;  // the search that wrote it: older entries are not read
+  std::uint8_t depth;    // plies searched below the position
+  TBOUND bound;
+  std::uint8_t from, to;  // the best move found, or from == to when none
+};
+
+// 2^16 entries of 24 bytes: 1.5 MB, ample for a five-ply search.
+constexpr std::size_t TABLESIZE = std::size_t{1} << 16;
+TENTRY SEARCHTABLE[TABLESIZE];
+std::uint16_t SEARCHNUMBER = 0;
+
+inline TENTRY& ENTRYFOR(std::uint64_t key) {
+  return SEARCHTABLE[key & (TABLESIZE - 1)];
+}
+
+// --- The search below the root ----------------------------------------------------------------
+
+struct TSEARCH {
+  std::uint64_t nodes = 0;  // moves played
+};
+
+// The moves of one piece: where it stands and where it can go.
+struct TPIECEMOVES {
+  int from;
+  std::uint64_t reach;
+};
+
+// The moves of side below the root, produced in the order they are tried: the remembered
+// best move first, then captures by gain, then moves to empty squares by their worth,
+// one worth at a time (a search often stops before it needs the lower ones).
+struct TMOVESOURCE {
+  TPIECEMOVES pieces[64];
+  int piececount = 0;
+  std::uint64_t empty = 0;
+  int nextworth = 8;  // the worth of the next moves to empty squares to produce
+  int hintfrom = -1, hintto = -1;
+  TMOVE moves[MOVECAPACITY];
+  int count = 0;
+
+  TMOVESOURCE(std::int32_t side, int hintfrom_, int hintto_) {
+    const int us = COLOUR(side);
+    const std::uint64_t own = P.pieces[us], enemy = P.pieces[1 - us];
+    empty = ~(own | enemy);
+    for (std::uint64_t bits = own; bits != 0; bits &= bits - 1) {
+      const int from = __builtin_ctzll(bits);
+      const std::uint64_t reach = REACHOF(from, us, own, enemy);
+      if (reach != 0) pieces[piececount++] = {from, reach};
+    }
+    for (int i = 0; i < piececount; ++i) {
+      if (pieces[i].from != hintfrom_ || (pieces[i].reach & BIT(hintto_)) == 0) continue;
+      hintfrom = hintfrom_;
+      hintto = hintto_;
+      moves[count++] = {static_cast<std::uint8_t>(hintfrom), static_cast<std::uint8_t>(hintto),
+                        GAIN(hintto)};
+    }
+    const int first = count;
+    for (int i = 0; i < piececount; ++i) {
+      for (std::uint64_t bits = pieces[i].reach & enemy; bits != 0; bits &= bits - 1) {
+        const int to = __builtin_ctzll(bits);
+        if (pieces[i].from == hintfrom && to == hintto) continue;
+        const TMOVE move = {static_cast<std::uint8_t>(pieces[i].from),
+                            static_cast<std::uint8_t>(to), GAIN(to)};
+        int j = count++;
+        for (; j > first && moves[j - 1].gain < move.gain; --j)
+          moves[j] = moves[j - 1];
+        moves[j] = move;
+      }
+    }
+  }
+
+  bool QUIETLEFT() const { return nextworth >= 0; }
+
+  // Produces the moves to empty squares of the next worth.
+  void PRODUCEQUIET() {
+    const int worth = nextworth--;
+    for (int i = 0; i < piececount; ++i) {
+      for (std::uint64_t bits = pieces[i].reach & empty & WORTHIS[worth]; bits != 0;
+           bits &= bits - 1) {
+        const int to = __builtin_ctzll(bits);
+        if (pieces[i].from == hintfrom && to == hintto) continue;
+        moves[count++] = {static_cast<std::uint8_t>(pieces[i].from), static_cast<std::uint8_t>(to),
+                          worth};
+      }
+    }
+  }
+};
+
+// The value of the position for side with depth plies to search, as an alpha-beta search
+// with the window (alpha, beta) gives it (fail-soft).
+std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha,
+                    std::int32_t beta) {
+  if (depth == 1) return LEAFVALUE(side);
+  const TENTRY& entry = ENTRYFOR(P.key);
+  int hintfrom = -1, hintto = -1;
+  if (entry.key == P.key && entry.search == SEARCHNUMBER && entry.depth == depth) {
+    if (entry.bound == TBOUND::EXACT) return entry.value;
+    if (entry.bound == TBOUND::LOWER && entry.value >= beta) return entry.value;
+    if (entry.bound == TBOUND::UPPER && entry.value <= alpha) return entry.value;
+    if (entry.from != entry.to) {
+      hintfrom = entry.from;
+      hintto = entry.to;
+    }
+  }
+
+  TMOVESOURCE source(side, hintfrom, hintto);
+  std::int32_t best = NOMOVE;
+  TMOVE bestmove = {0, 0, 0};
+  // Above the deepest level, the opponent's reply gains it 0 or more whenever it keeps a
+  // move, so a move is worth at most its gain: one that cannot beat the best so far that
+  // way is not played, and counts with its gain as what it is worth at most.
+  std::uint64_t mobile = ~std::uint64_t{0};     // not yet known
+  auto keepsamove = [&](std::uint64_t taken) {  // after a move that takes on taken
+    if (mobile == ~std::uint64_t{0}) mobile = MOBILEPIECES(-side);
+    return (mobile & ~taken) != 0;
+  };
+  for (int i = 0;; ++i) {
+    if (i == source.count) {
+      if (!source.QUIETLEFT()) break;
+      // Every move left goes to an empty square and gains no more than this worth.
+      const int worth = source.nextworth;
+      if (depth == 2 && worth <= std::max(alpha, best) && keepsamove(0)) {
+        best = std::max(best, worth);
+        break;
+      }
+      source.PRODUCEQUIET();
+      --i;
+      continue;
+    }
+    const TMOVE move = source.moves[i];
+    if (depth == 2 && move.gain <= std::max(alpha, best) && keepsamove(BIT(move.to))) {
+      best = std::max(best, move.gain);
+      continue;
+    }
+    ++s.nodes;
+    const TUNDO undo = PLAY(move);
+    const std::int32_t value = move.gain - SEARCH(s, -side, depth - 1, move.gain - beta,
+                                                  move.gain - std::max(alpha, best));
+    TAKEBACK(move, undo);
+    if (value > best) {
+      best = value;
+      bestmove = move;
+      if (best >= beta) break;
+    }
+  }
+
+  TENTRY& slot = ENTRYFOR(P.key);
+  slot.key = P.key;
+  slot.value = best;
+  slot.search = SEARCHNUMBER;
+  slot.depth = static_cast<std::uint8_t>(depth);
+  slot.bound = best >= beta ? TBOUND::LOWER : best <= alpha ? TBOUND::UPPER : TBOUND::EXACT;
+  slot.from = bestmove.from;
+  slot.to = bestmove.to;
+  return best;
+}
+
+}  // namespace
+
+// --- The root -----------------------------------------------------------------------------
+
+std::int64_t EVALUATE(std::int64_t side64, std::int64_t bound) {
+  const std::int32_t side = static_cast<std::int32_t>(side64);
+  const int level = static_cast<int>(LEVEL) + 1, depth = static_cast<int>(MAXLEVEL - LEVEL);
+  // The defined bound and best, relative to the side to move (no value comes near a million).
+  const std::int32_t beta =
+      static_cast<std::int32_t>(std::clamp<std::int64_t>(-side64 * bound, -1000000, 1000000));
+  std::int32_t alpha = NOMOVE;
+  LOADPOSITION(side);
+  ++SEARCHNUMBER;
+  TSEARCH s;
+  TMOVE moves[MOVECAPACITY];
+  const int count = LISTMOVES(side, moves);
+  for (int i = 0; i < count; ++i) {
+    const TMOVE& move = moves[i];
+    if (level == 1) {
+      PRINTREPLY("info currmove " + COORDTOSTR(COLUMNOF(move.from), ROWOF(move.from),
+                                               COLUMNOF(move.to), ROWOF(move.to)));
+    }
+    ++s.nodes;
+    std::int32_t value = move.gain;
+    if (depth > 1) {
+      // The window asks: does the move beat alpha, and by how much while below beta?
+      const TUNDO undo = PLAY(move);
+      value -= SEARCH(s, -side, depth - 1, std::min(move.gain - beta, move.gain - alpha - 1),
+                      move.gain - alpha);
+      TAKEBACK(move, undo);
+    }
+    if (value <= alpha) continue;  // the defined improvement test is strict
+    alpha = value;
+    BESTA[level] = COLUMNOF(move.from);
+    BESTB[level] = ROWOF(move.from);
+    BESTX[level] = COLUMNOF(move.to);
+    BESTY[level] = ROWOF(move.to);
+    if (alpha >= beta) break;  // the defined stop, inclusive
+  }
+  SEARCHNODES += s.nodes;
+  return -side64 * alpha;
+}
