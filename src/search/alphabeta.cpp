@@ -59,10 +59,14 @@ struct TMOVE {
 // than 27 moves.
 constexpr int MOVECAPACITY = 64 * 27;
 
+// Kinds of piece, as indexes.
+enum : int { PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING };
+
 struct TPOSITION {
-  std::int32_t square[64];  // BOARD's values, by square number (row * 8 + column)
-  std::uint64_t pieces[2];  // the squares of White's [0] and Black's [1] pieces
-  std::uint64_t key;        // the squares' keys, and the side to move's when Black
+  std::int32_t square[64];    // BOARD's values, by square number (row * 8 + column)
+  std::uint64_t pieces[2];    // the squares of White's [0] and Black's [1] pieces
+  std::uint64_t kinds[2][6];  // the same, by kind
+  std::uint64_t key;          // the squares' keys, and the side to move's when Black
 };
 
 constexpr int COLOUR(std::int32_t side) {
@@ -96,17 +100,17 @@ constexpr TKEYS KEYS = [] {
 constexpr int KINDINDEX(std::int32_t magnitude) {
   switch (magnitude) {
     case PAWNVALUE:
-      return 0;
+      return PAWN;
     case KNIGHTVALUE:
-      return 1;
+      return KNIGHT;
     case BISHOPVALUE:
-      return 2;
+      return BISHOP;
     case ROOKVALUE:
-      return 3;
+      return ROOK;
     case QUEENVALUE:
-      return 4;
+      return QUEEN;
     default:
-      return 5;
+      return KING;
   }
 }
 
@@ -118,12 +122,16 @@ inline std::uint64_t PIECEKEY(std::int32_t value, int square) {
 void LOADPOSITION(std::int32_t side) {
   P.key = side < 0 ? KEYS.black : 0;
   P.pieces[0] = P.pieces[1] = 0;
+  for (auto& kinds : P.kinds)
+    for (auto& squares : kinds)
+      squares = 0;
   for (int square = 0; square < 64; ++square) {
     const std::int32_t value = static_cast<std::int32_t>(BOARD[ROWOF(square)][COLUMNOF(square)]);
     P.square[square] = value;
     if (value == 0) continue;
     P.key ^= PIECEKEY(value, square);
     P.pieces[value > 0 ? 0 : 1] |= BIT(square);
+    P.kinds[value > 0 ? 0 : 1][KINDINDEX(value > 0 ? value : -value)] |= BIT(square);
   }
 }
 
@@ -131,12 +139,14 @@ void LOADPOSITION(std::int32_t side) {
 struct TUNDO {
   std::int32_t moved, captured;
   std::uint64_t key, pieces[2];
+  std::int8_t movedkind, arrivedkind, capturedkind;
 };
 
 // Plays a move of the generators' lists as MAKEMOVE does (a pawn reaching an end row
 // becomes a queen) and passes the turn.
 inline TUNDO PLAY(const TMOVE& move) {
-  const TUNDO undo = {P.square[move.from], P.square[move.to], P.key, {P.pieces[0], P.pieces[1]}};
+  TUNDO undo = {
+      P.square[move.from], P.square[move.to], P.key, {P.pieces[0], P.pieces[1]}, 0, 0, -1};
   const bool promotes = (undo.moved == PAWNVALUE || undo.moved == -PAWNVALUE) &&
                         (ROWOF(move.to) == 0 || ROWOF(move.to) == 7);
   const std::int32_t arrived = promotes ? undo.moved * 9 : undo.moved;
@@ -144,10 +154,16 @@ inline TUNDO PLAY(const TMOVE& move) {
   P.square[move.from] = 0;
   P.key ^= PIECEKEY(undo.moved, move.from) ^ PIECEKEY(arrived, move.to) ^ KEYS.black;
   const int mover = undo.moved > 0 ? 0 : 1;
+  undo.movedkind = static_cast<std::int8_t>(KINDINDEX(undo.moved * (mover == 0 ? 1 : -1)));
+  undo.arrivedkind = promotes ? static_cast<std::int8_t>(QUEEN) : undo.movedkind;
   P.pieces[mover] ^= BIT(move.from) | BIT(move.to);
+  P.kinds[mover][undo.movedkind] ^= BIT(move.from);
+  P.kinds[mover][undo.arrivedkind] ^= BIT(move.to);
   if (undo.captured != 0) {
     P.key ^= PIECEKEY(undo.captured, move.to);
     P.pieces[1 - mover] ^= BIT(move.to);
+    undo.capturedkind = static_cast<std::int8_t>(KINDINDEX(undo.captured * (mover == 0 ? -1 : 1)));
+    P.kinds[1 - mover][undo.capturedkind] ^= BIT(move.to);
   }
   return undo;
 }
@@ -158,6 +174,10 @@ inline void TAKEBACK(const TMOVE& move, const TUNDO& undo) {
   P.key = undo.key;
   P.pieces[0] = undo.pieces[0];
   P.pieces[1] = undo.pieces[1];
+  const int mover = undo.moved > 0 ? 0 : 1;
+  P.kinds[mover][undo.movedkind] ^= BIT(move.from);
+  P.kinds[mover][undo.arrivedkind] ^= BIT(move.to);
+  if (undo.capturedkind >= 0) P.kinds[1 - mover][undo.capturedkind] ^= BIT(move.to);
 }
 
 // --- Moves --------------------------------------------------------------------------------
@@ -273,15 +293,55 @@ constexpr std::array<std::uint64_t, 9> WORTHIS = [] {
   return squares;
 }();
 
+// The squares of ray d from each square of sliders up to and including the first piece on
+// it, without a branch: beyond the edge there is no ray.
+template <int d>
+inline std::uint64_t RAYSUPTO(std::uint64_t sliders, std::uint64_t occupied) {
+  std::uint64_t reach = 0;
+  for (; sliders != 0; sliders &= sliders - 1) {
+    const int from = __builtin_ctzll(sliders);
+    const std::uint64_t ray = MASKS.ray[from][d];
+    const int first = MASKS.increasing[d] ? __builtin_ctzll((ray & occupied) | BIT(63))
+                                          : 63 - __builtin_clzll((ray & occupied) | BIT(0));
+    reach |= ray & ~MASKS.ray[first][d];
+  }
+  return reach;
+}
+
+constexpr std::uint64_t FILEA = 0x0101010101010101ULL, FILEH = 0x8080808080808080ULL;
+constexpr std::uint64_t ROW2 = 0x0000000000ff0000ULL, ROW5 = 0x0000ff0000000000ULL;
+
 // The value of a position at the deepest level: its highest gain, or NOMOVE without a
-// move. The highest gain is a capture's when there is one, else the best worth of an
-// empty square that a piece can go to.
+// move. The destinations of all of side's pieces are gathered by kind into one mask; a
+// capture gains more than any move to an empty square, so the highest gain is a capture's
+// when there is one, else the best worth of an empty square.
 std::int32_t LEAFVALUE(std::int32_t side) {
   const int us = COLOUR(side);
-  const std::uint64_t own = P.pieces[us], enemy = P.pieces[1 - us];
-  std::uint64_t reach = 0;
-  for (std::uint64_t pieces = own; pieces != 0; pieces &= pieces - 1)
-    reach |= REACHOF(__builtin_ctzll(pieces), us, own, enemy);
+  const std::uint64_t(&kinds)[6] = P.kinds[us];
+  const std::uint64_t own = P.pieces[us], enemy = P.pieces[1 - us], occupied = own | enemy;
+  const std::uint64_t empty = ~occupied, pawns = kinds[PAWN];
+  // White pawns go toward row 0 (square numbers fall by 8), Black's toward row 7.
+  std::uint64_t reach, steps;
+  if (side > 0) {
+    reach = (((pawns & ~FILEA) >> 9) | ((pawns & ~FILEH) >> 7)) & enemy;
+    steps = (pawns >> 8) & empty;
+    steps |= ((steps & ROW5) >> 8) & empty;
+  } else {
+    reach = (((pawns & ~FILEA) << 7) | ((pawns & ~FILEH) << 9)) & enemy;
+    steps = (pawns << 8) & empty;
+    steps |= ((steps & ROW2) << 8) & empty;
+  }
+  for (std::uint64_t knights = kinds[KNIGHT]; knights != 0; knights &= knights - 1)
+    reach |= MASKS.knight[__builtin_ctzll(knights)];
+  for (std::uint64_t kings = kinds[KING]; kings != 0; kings &= kings - 1)
+    reach |= MASKS.king[__builtin_ctzll(kings)];
+  const std::uint64_t diagonal = kinds[BISHOP] | kinds[QUEEN], line = kinds[ROOK] | kinds[QUEEN];
+  if (diagonal != 0)
+    reach |= RAYSUPTO<0>(diagonal, occupied) | RAYSUPTO<1>(diagonal, occupied) |
+             RAYSUPTO<2>(diagonal, occupied) | RAYSUPTO<3>(diagonal, occupied);
+  if (line != 0)
+    reach |= RAYSUPTO<4>(line, occupied) | RAYSUPTO<5>(line, occupied) |
+             RAYSUPTO<6>(line, occupied) | RAYSUPTO<7>(line, occupied);
   std::uint64_t captures = reach & enemy;
   if (captures != 0) {
     std::int32_t best = 0;
@@ -289,9 +349,10 @@ std::int32_t LEAFVALUE(std::int32_t side) {
       best = std::max(best, GAIN(__builtin_ctzll(captures)));
     return best;
   }
-  if (reach == 0) return NOMOVE;
+  const std::uint64_t moves = (reach | steps) & empty;
+  if (moves == 0) return NOMOVE;
   std::int32_t worth = 8;
-  while ((reach & WORTHIS[worth]) == 0)
+  while ((moves & WORTHIS[worth]) == 0)
     --worth;
   return worth;
 }
@@ -387,10 +448,17 @@ struct TMOVESOURCE {
   std::uint64_t empty = 0;
   int nextworth = 8;  // the worth of the next moves to empty squares to produce
   int hintfrom = -1, hintto = -1;
+  TMOVE tried[2] = {};  // moves to empty squares tried ahead of their worth
   TMOVE moves[MOVECAPACITY];
   int count = 0;
 
-  TMOVESOURCE(std::int32_t side, int hintfrom_, int hintto_) {
+  // Whether a move is one tried ahead of its place.
+  bool AHEAD(int from, int to) const {
+    return (from == hintfrom && to == hintto) || (from == tried[0].from && to == tried[0].to) ||
+           (from == tried[1].from && to == tried[1].to);
+  }
+
+  TMOVESOURCE(std::int32_t side, int hintfrom_, int hintto_, const TMOVE (&killers)[2]) {
     const int us = COLOUR(side);
     const std::uint64_t own = P.pieces[us], enemy = P.pieces[1 - us];
     empty = ~(own | enemy);
@@ -419,6 +487,17 @@ struct TMOVESOURCE {
         moves[j] = move;
       }
     }
+    // Then the moves to empty squares that stopped a search at this depth lately.
+    for (int k = 0; k < 2; ++k) {
+      const TMOVE& killer = killers[k];
+      if (killer.from == killer.to || AHEAD(killer.from, killer.to)) continue;
+      for (int i = 0; i < piececount; ++i) {
+        if (pieces[i].from != killer.from || (pieces[i].reach & empty & BIT(killer.to)) == 0)
+          continue;
+        tried[k] = killer;
+        moves[count++] = {killer.from, killer.to, CENTREWORTH[killer.to]};
+      }
+    }
   }
 
   bool QUIETLEFT() const { return nextworth >= 0; }
@@ -430,13 +509,23 @@ struct TMOVESOURCE {
       for (std::uint64_t bits = pieces[i].reach & empty & WORTHIS[worth]; bits != 0;
            bits &= bits - 1) {
         const int to = __builtin_ctzll(bits);
-        if (pieces[i].from == hintfrom && to == hintto) continue;
+        if (AHEAD(pieces[i].from, to)) continue;
         moves[count++] = {static_cast<std::uint8_t>(pieces[i].from), static_cast<std::uint8_t>(to),
                           worth};
       }
     }
   }
 };
+
+// Per depth, the last two moves to an empty square that stopped a search there.
+TMOVE KILLERS[8][2];
+
+void REMEMBERKILLER(int depth, const TMOVE& move) {
+  TMOVE(&killers)[2] = KILLERS[depth];
+  if (killers[0].from == move.from && killers[0].to == move.to) return;
+  killers[1] = killers[0];
+  killers[0] = move;
+}
 
 // The value of the position for side with depth plies to search, as an alpha-beta search
 // with the window (alpha, beta) gives it (fail-soft).
@@ -445,7 +534,7 @@ std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha
   if (depth == 1) return LEAFVALUE(side);
   const TENTRY& entry = ENTRYFOR(P.key);
   int hintfrom = -1, hintto = -1;
-  if (entry.key == P.key && entry.search == SEARCHNUMBER && entry.depth == depth) {
+  if (depth > 2 && entry.key == P.key && entry.search == SEARCHNUMBER && entry.depth == depth) {
     if (entry.bound == TBOUND::EXACT) return entry.value;
     if (entry.bound == TBOUND::LOWER && entry.value >= beta) return entry.value;
     if (entry.bound == TBOUND::UPPER && entry.value <= alpha) return entry.value;
@@ -455,7 +544,7 @@ std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha
     }
   }
 
-  TMOVESOURCE source(side, hintfrom, hintto);
+  TMOVESOURCE source(side, hintfrom, hintto, KILLERS[depth]);
   std::int32_t best = NOMOVE;
   TMOVE bestmove = {0, 0, 0};
   // Above the deepest level, the opponent's reply gains it 0 or more whenever it keeps a
@@ -492,10 +581,14 @@ std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha
     if (value > best) {
       best = value;
       bestmove = move;
-      if (best >= beta) break;
+      if (best >= beta) {
+        if (move.gain <= 8 && depth > 2) REMEMBERKILLER(depth, move);
+        break;
+      }
     }
   }
 
+  if (depth == 2) return best;
   TENTRY& slot = ENTRYFOR(P.key);
   slot.key = P.key;
   slot.value = best;
@@ -520,6 +613,8 @@ std::int64_t EVALUATE(std::int64_t side64, std::int64_t bound) {
   std::int32_t alpha = NOMOVE;
   LOADPOSITION(side);
   ++SEARCHNUMBER;
+  for (auto& killers : KILLERS)
+    killers[0] = killers[1] = TMOVE{0, 0, 0};
   TSEARCH s;
   TMOVE moves[MOVECAPACITY];
   const int count = LISTMOVES(side, moves);
