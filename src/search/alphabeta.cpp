@@ -18,17 +18,22 @@
 //   knowing on which side it lies is enough. That is what an alpha-beta search with the
 //   window (alpha, beta) answers (fail-soft: a value at or below alpha is an upper bound, one
 //   at or above beta a lower bound, anything between is exact), and it may try the moves
-//   below the root in any order: here the highest gain first, after the move that was
-//   best when this position was last searched.
+//   below the root in any order (TMOVESOURCE): the move that was best when this position was
+//   last searched, then captures by gain, then the moves to empty squares that last stopped
+//   a search at the same depth (KILLERS), then the other moves to empty squares by worth.
 // - A position searched before to the same depth has the same value. A table keyed by the
-//   position, the side and the depth keeps each value with the kind of bound it is, for the
-//   rest of the search (SEARCHTABLE; cleared for every search, so that a search examines the
-//   same moves whatever came before it).
+//   position and the side keeps each value with its depth and the kind of bound it is, for
+//   the rest of the search (SEARCHTABLE; cleared for every search, so that a search examines
+//   the same moves whatever came before it). The leaves' parents are cheaper to search than
+//   to look up, and are not kept.
 // - At the deepest level a move is worth its gain alone, so the level's value is its
 //   highest gain and no move is played (LEAFVALUE). A capture gains at least 100 and a move
-//   to an empty square at most 8, so the highest gain is that of a capture whenever there is
-//   one: the most valuable piece under attack, on its best square, since piece values are at
-//   least 30 apart and squares differ by at most 8.
+//   to an empty square at most 8, so the highest gain is a capture's whenever there is one,
+//   else the best worth among the empty squares that a piece can go to.
+// - A side's value one level above is at least 0 whenever it has a move, since no gain is
+//   negative. So at a leaf's parent a move is worth at most its own gain whenever the reply
+//   side keeps a move, and one whose gain cannot beat the best so far is not played
+//   (MOBILEPIECES says when the reply side keeps a move).
 //
 // It works on a private copy of the board made when the search starts (BOARD itself is
 // never touched), with the target tables of tables.h, which list every destination in the
