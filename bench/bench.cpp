@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "capture.h"
 #include "plain_search.h"
 #include "search/builds.h"
 #include "search/search.h"
@@ -72,25 +73,6 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
-}
-
-// Runs search with its standard output in a temporary file, and returns what it printed.
-template <typename TSEARCHFUNCTION>
-std::string captured(TSEARCHFUNCTION search) {
-  std::fflush(stdout);
-  std::FILE* file = std::tmpfile();
-  const int saved = dup(1);
-  dup2(fileno(file), 1);
-  search();
-  dup2(saved, 1);
-  close(saved);
-  std::string out;
-  std::rewind(file);
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file))
-    out.append(buffer, n);
-  std::fclose(file);
-  return out;
 }
 
 // The seeded random games of --verify: random pseudo-legal moves, so that kingless boards
@@ -149,7 +131,7 @@ DECISION decide(TSEARCHFUNCTION search, const std::int64_t (&stale)[4]) {
   BESTX[1] = stale[2];
   BESTY[1] = stale[3];
   DECISION d;
-  d.announced = captured([&] { search(ACTIVECOLOR, ACTIVECOLOR * -10000); });
+  d.announced = capture_output([&] { search(ACTIVECOLOR, ACTIVECOLOR * -10000); });
   const std::int64_t root[4] = {BESTA[1], BESTB[1], BESTX[1], BESTY[1]};
   std::memcpy(d.root, root, sizeof root);
   std::memcpy(d.move, root, sizeof root);

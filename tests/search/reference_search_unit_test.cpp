@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "board/board.h"
+#include "capture.h"
 #include "plain_search.h"
 #include "platform/lines.h"
 #include "search/builds.h"
 #include "search/search.h"
-#include "support/capture.h"
 #include "support/positions.h"
 
 namespace {

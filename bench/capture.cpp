@@ -1,11 +1,16 @@
-#include "support/capture.h"
+#include "capture.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 
 std::string capture_output(const std::function<void()>& run) {
+  std::fflush(stdout);
   std::FILE* file = std::tmpfile();
+  if (file == nullptr) {  // nowhere to keep it: the output goes where it would
+    run();
+    return std::string();
+  }
   const int saved = dup(1);
   dup2(fileno(file), 1);
   run();

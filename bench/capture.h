@@ -1,0 +1,8 @@
+// Captures what a piece of engine code writes to standard output: the searches announce their
+// root moves there. Used by the benchmark's verification and by the tests.
+#pragma once
+
+#include <functional>
+#include <string>
+
+std::string capture_output(const std::function<void()>& run);
