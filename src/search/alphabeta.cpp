@@ -192,32 +192,30 @@ inline std::int32_t MAGNITUDE(std::int32_t value) {
 }
 
 // Calls visit(to) for each destination of the piece on from, in the generators' order.
-// Stops early, returning true, when visit returns true.
 template <typename TVISIT>
-inline bool VISITTARGETS(int from, std::int32_t side, TVISIT visit) {
+inline void VISITTARGETS(int from, std::int32_t side, TVISIT visit) {
   const std::int32_t* square = P.square;
   const std::int32_t kind = MAGNITUDE(square[from]);
   if (kind == PAWNVALUE) {
     const int row = ROWOF(from), column = COLUMNOF(from), ahead = row - side;
-    if (ahead < 0 || ahead > 7) return false;
+    if (ahead < 0 || ahead > 7) return;
     // Captures toward file a first, only onto a piece of the other colour.
-    if (column > 0 && square[ahead * 8 + column - 1] * side < 0 && visit(ahead * 8 + column - 1))
-      return true;
-    if (column < 7 && square[ahead * 8 + column + 1] * side < 0 && visit(ahead * 8 + column + 1))
-      return true;
-    if (square[ahead * 8 + column] != 0) return false;
-    if (visit(ahead * 8 + column)) return true;
+    if (column > 0 && square[ahead * 8 + column - 1] * side < 0) visit(ahead * 8 + column - 1);
+    if (column < 7 && square[ahead * 8 + column + 1] * side < 0) visit(ahead * 8 + column + 1);
+    if (square[ahead * 8 + column] != 0) return;
+    visit(ahead * 8 + column);
     const bool onstartrow = (side > 0 && row == 6) || (side < 0 && row == 1);
     const int twoahead = (row - 2 * side) * 8 + column;
-    return onstartrow && square[twoahead] == 0 && visit(twoahead);
+    if (onstartrow && square[twoahead] == 0) visit(twoahead);
+    return;
   }
   if (kind == KNIGHTVALUE || kind == KINGVALUE) {
     const TTARGETS& table = kind == KNIGHTVALUE ? KNIGHTTARGETS : KINGTARGETS;
     for (int i = 0; i < table.count[from][0]; ++i) {
       const int to = table.squares[from][0][i];
-      if (square[to] * side <= 0 && visit(to)) return true;
+      if (square[to] * side <= 0) visit(to);
     }
-    return false;
+    return;
   }
   // Sliders: a bishop walks the four diagonals, a rook the four lines, a queen both.
   const int first = kind == ROOKVALUE ? 4 : 0, last = kind == BISHOPVALUE ? 4 : 8;
@@ -225,11 +223,10 @@ inline bool VISITTARGETS(int from, std::int32_t side, TVISIT visit) {
     for (int i = 0; i < QUEENRAYS.count[from][d]; ++i) {
       const int to = QUEENRAYS.squares[from][d][i];
       if (square[to] * side > 0) break;
-      if (visit(to)) return true;
+      visit(to);
       if (square[to] != 0) break;
     }
   }
-  return false;
 }
 
 inline std::int32_t GAIN(int to) {
@@ -245,46 +242,49 @@ int LISTMOVES(std::int32_t side, TMOVE* moves) {
     pieces ^= BIT(from);
     VISITTARGETS(from, side, [&](int to) {
       moves[count++] = {static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to), GAIN(to)};
-      return false;
     });
   }
   return count;
 }
 
-// The squares of ray d from a square up to and including the first piece on it.
-inline std::uint64_t RAYUPTO(int from, int d, std::uint64_t occupied) {
-  const std::uint64_t ray = MASKS.ray[from][d], blockers = ray & occupied;
-  if (blockers == 0) return ray;
-  const int first =
-      MASKS.increasing[d] ? __builtin_ctzll(blockers) : 63 - __builtin_clzll(blockers);
+// The squares of ray d from a square up to and including the first piece on it, without a
+// branch: beyond the edge of the board there is no ray.
+template <int d>
+inline std::uint64_t RAYUPTO(int from, std::uint64_t occupied) {
+  const std::uint64_t ray = MASKS.ray[from][d];
+  const int first = MASKS.increasing[d] ? __builtin_ctzll((ray & occupied) | BIT(63))
+                                        : 63 - __builtin_clzll((ray & occupied) | BIT(0));
   return ray & ~MASKS.ray[first][d];
+}
+
+// Where a bishop, and where a rook, could go from a square, up to the first piece on each ray.
+inline std::uint64_t DIAGONALREACH(int from, std::uint64_t occupied) {
+  return RAYUPTO<0>(from, occupied) | RAYUPTO<1>(from, occupied) | RAYUPTO<2>(from, occupied) |
+         RAYUPTO<3>(from, occupied);
+}
+
+inline std::uint64_t LINEREACH(int from, std::uint64_t occupied) {
+  return RAYUPTO<4>(from, occupied) | RAYUPTO<5>(from, occupied) | RAYUPTO<6>(from, occupied) |
+         RAYUPTO<7>(from, occupied);
 }
 
 // Where the piece on from can go: the squares of its list, as a mask.
 inline std::uint64_t REACHOF(int from, int us, std::uint64_t own, std::uint64_t enemy) {
   const std::uint64_t occupied = own | enemy;
-  std::uint64_t reach = 0;
   switch (MAGNITUDE(P.square[from])) {
     case PAWNVALUE: {
       const std::uint64_t step = MASKS.pawnstep[us][from] & ~occupied;
-      reach = (MASKS.pawncaptures[us][from] & enemy) | step;
-      if (step != 0) reach |= MASKS.pawndouble[us][from] & ~occupied;
-      return reach;
+      const std::uint64_t steps = step != 0 ? step | (MASKS.pawndouble[us][from] & ~occupied) : 0;
+      return (MASKS.pawncaptures[us][from] & enemy) | steps;
     }
     case KNIGHTVALUE:
       return MASKS.knight[from] & ~own;
     case BISHOPVALUE:
-      for (int d = 0; d < 4; ++d)
-        reach |= RAYUPTO(from, d, occupied);
-      return reach & ~own;
+      return DIAGONALREACH(from, occupied) & ~own;
     case ROOKVALUE:
-      for (int d = 4; d < 8; ++d)
-        reach |= RAYUPTO(from, d, occupied);
-      return reach & ~own;
+      return LINEREACH(from, occupied) & ~own;
     case QUEENVALUE:
-      for (int d = 0; d < 8; ++d)
-        reach |= RAYUPTO(from, d, occupied);
-      return reach & ~own;
+      return (DIAGONALREACH(from, occupied) | LINEREACH(from, occupied)) & ~own;
     default:
       return MASKS.king[from] & ~own;
   }
@@ -297,21 +297,6 @@ constexpr std::array<std::uint64_t, 9> WORTHIS = [] {
     squares[CENTREWORTH[square]] |= BIT(square);
   return squares;
 }();
-
-// The squares of ray d from each square of sliders up to and including the first piece on
-// it, without a branch: beyond the edge there is no ray.
-template <int d>
-inline std::uint64_t RAYSUPTO(std::uint64_t sliders, std::uint64_t occupied) {
-  std::uint64_t reach = 0;
-  for (; sliders != 0; sliders &= sliders - 1) {
-    const int from = __builtin_ctzll(sliders);
-    const std::uint64_t ray = MASKS.ray[from][d];
-    const int first = MASKS.increasing[d] ? __builtin_ctzll((ray & occupied) | BIT(63))
-                                          : 63 - __builtin_clzll((ray & occupied) | BIT(0));
-    reach |= ray & ~MASKS.ray[first][d];
-  }
-  return reach;
-}
 
 constexpr std::uint64_t FILEA = 0x0101010101010101ULL, FILEH = 0x8080808080808080ULL;
 constexpr std::uint64_t ROW2 = 0x0000000000ff0000ULL, ROW5 = 0x0000ff0000000000ULL;
@@ -340,13 +325,11 @@ std::int32_t LEAFVALUE(std::int32_t side) {
     reach |= MASKS.knight[__builtin_ctzll(knights)];
   for (std::uint64_t kings = kinds[KING]; kings != 0; kings &= kings - 1)
     reach |= MASKS.king[__builtin_ctzll(kings)];
-  const std::uint64_t diagonal = kinds[BISHOP] | kinds[QUEEN], line = kinds[ROOK] | kinds[QUEEN];
-  if (diagonal != 0)
-    reach |= RAYSUPTO<0>(diagonal, occupied) | RAYSUPTO<1>(diagonal, occupied) |
-             RAYSUPTO<2>(diagonal, occupied) | RAYSUPTO<3>(diagonal, occupied);
-  if (line != 0)
-    reach |= RAYSUPTO<4>(line, occupied) | RAYSUPTO<5>(line, occupied) |
-             RAYSUPTO<6>(line, occupied) | RAYSUPTO<7>(line, occupied);
+  for (std::uint64_t diagonal = kinds[BISHOP] | kinds[QUEEN]; diagonal != 0;
+       diagonal &= diagonal - 1)
+    reach |= DIAGONALREACH(__builtin_ctzll(diagonal), occupied);
+  for (std::uint64_t line = kinds[ROOK] | kinds[QUEEN]; line != 0; line &= line - 1)
+    reach |= LINEREACH(__builtin_ctzll(line), occupied);
   std::uint64_t captures = reach & enemy;
   if (captures != 0) {
     std::int32_t best = 0;
