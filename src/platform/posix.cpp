@@ -1,6 +1,9 @@
 // The operating-system seam on Linux, macOS and the other POSIX systems.
 #include <poll.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -11,6 +14,11 @@
 void STARTPLATFORM() {
   // Without this a write to a pipe whose reader has gone would kill the engine.
   std::signal(SIGPIPE, SIG_IGN);
+#ifdef __linux__
+  // Linux lets a sleep run up to 50 microseconds long by default, so that it can wake
+  // several processes at once; a 10 ms pause before every move should be 10 ms.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
 }
 
 TSYSTEMINPUT STANDARDINPUT() {

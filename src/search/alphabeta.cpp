@@ -18,14 +18,12 @@
 //   knowing on which side it lies is enough. That is what an alpha-beta search with the
 //   window (alpha, beta) answers (fail-soft: a value at or below alpha is an upper bound, one
 //   at or above beta a lower bound, anything between is exact), and it may try the moves
-//   below the root in any order (TMOVESOURCE): the move that was best when this position was
-//   last searched, then captures by gain, then the moves to empty squares that last stopped
-//   a search at the same depth (KILLERS), then the other moves to empty squares by worth.
-// - A position searched before to the same depth has the same value. A table keyed by the
-//   position and the side keeps each value with its depth and the kind of bound it is, for
-//   the rest of the search (SEARCHTABLE; cleared for every search, so that a search examines
-//   the same moves whatever came before it). The leaves' parents are cheaper to search than
-//   to look up, and are not kept.
+//   below the root in any order (TMOVESOURCE): captures by gain, then the moves to empty
+//   squares that lately stopped a search at the same depth (KILLERS), then the other moves
+//   to empty squares by worth. No table of searched positions is kept: a position comes
+//   back within a search only when one side's two moves swap places, which at depth 5
+//   first happens at the leaves' parents, and they are cheaper to search than to look up
+//   (measured: a table there made the search slower, and deeper it was never hit).
 // - At the deepest level a move is worth its gain alone, so the level's value is its
 //   highest gain and no move is played (LEAFVALUE). A capture gains at least 100 and a move
 //   to an empty square at most 8, so the highest gain is a capture's whenever there is one,
@@ -71,7 +69,6 @@ struct TPOSITION {
   std::int32_t square[64];    // BOARD's values, by square number (row * 8 + column)
   std::uint64_t pieces[2];    // the squares of White's [0] and Black's [1] pieces
   std::uint64_t kinds[2][6];  // the same, by kind
-  std::uint64_t key;          // the squares' keys, and the side to move's when Black
 };
 
 constexpr int COLOUR(std::int32_t side) {
@@ -79,28 +76,6 @@ constexpr int COLOUR(std::int32_t side) {
 }
 
 TPOSITION P;
-
-// Random keys for each piece on each square, and for Black to move (splitmix64).
-struct TKEYS {
-  std::uint64_t piece[12][64] = {};
-  std::uint64_t black = 0;
-};
-
-constexpr TKEYS KEYS = [] {
-  TKEYS keys;
-  std::uint64_t state = 0x6d6f7276616e65ULL;
-  auto next = [&state] {
-    std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-  };
-  for (auto& squares : keys.piece)
-    for (auto& key : squares)
-      key = next();
-  keys.black = next();
-  return keys;
-}();
 
 constexpr int KINDINDEX(std::int32_t magnitude) {
   switch (magnitude) {
@@ -119,13 +94,7 @@ constexpr int KINDINDEX(std::int32_t magnitude) {
   }
 }
 
-inline std::uint64_t PIECEKEY(std::int32_t value, int square) {
-  return value > 0 ? KEYS.piece[KINDINDEX(value)][square]
-                   : KEYS.piece[6 + KINDINDEX(-value)][square];
-}
-
-void LOADPOSITION(std::int32_t side) {
-  P.key = side < 0 ? KEYS.black : 0;
+void LOADPOSITION() {
   P.pieces[0] = P.pieces[1] = 0;
   for (auto& kinds : P.kinds)
     for (auto& squares : kinds)
@@ -134,7 +103,6 @@ void LOADPOSITION(std::int32_t side) {
     const std::int32_t value = static_cast<std::int32_t>(BOARD[ROWOF(square)][COLUMNOF(square)]);
     P.square[square] = value;
     if (value == 0) continue;
-    P.key ^= PIECEKEY(value, square);
     P.pieces[value > 0 ? 0 : 1] |= BIT(square);
     P.kinds[value > 0 ? 0 : 1][KINDINDEX(value > 0 ? value : -value)] |= BIT(square);
   }
@@ -143,21 +111,19 @@ void LOADPOSITION(std::int32_t side) {
 // What a move changed, for taking it back.
 struct TUNDO {
   std::int32_t moved, captured;
-  std::uint64_t key, pieces[2];
+  std::uint64_t pieces[2];
   std::int8_t movedkind, arrivedkind, capturedkind;
 };
 
 // Plays a move of the generators' lists as MAKEMOVE does (a pawn reaching an end row
 // becomes a queen) and passes the turn.
 inline TUNDO PLAY(const TMOVE& move) {
-  TUNDO undo = {
-      P.square[move.from], P.square[move.to], P.key, {P.pieces[0], P.pieces[1]}, 0, 0, -1};
+  TUNDO undo = {P.square[move.from], P.square[move.to], {P.pieces[0], P.pieces[1]}, 0, 0, -1};
   const bool promotes = (undo.moved == PAWNVALUE || undo.moved == -PAWNVALUE) &&
                         (ROWOF(move.to) == 0 || ROWOF(move.to) == 7);
   const std::int32_t arrived = promotes ? undo.moved * 9 : undo.moved;
   P.square[move.to] = arrived;
   P.square[move.from] = 0;
-  P.key ^= PIECEKEY(undo.moved, move.from) ^ PIECEKEY(arrived, move.to) ^ KEYS.black;
   const int mover = undo.moved > 0 ? 0 : 1;
   undo.movedkind = static_cast<std::int8_t>(KINDINDEX(undo.moved * (mover == 0 ? 1 : -1)));
   undo.arrivedkind = promotes ? static_cast<std::int8_t>(QUEEN) : undo.movedkind;
@@ -165,7 +131,6 @@ inline TUNDO PLAY(const TMOVE& move) {
   P.kinds[mover][undo.movedkind] ^= BIT(move.from);
   P.kinds[mover][undo.arrivedkind] ^= BIT(move.to);
   if (undo.captured != 0) {
-    P.key ^= PIECEKEY(undo.captured, move.to);
     P.pieces[1 - mover] ^= BIT(move.to);
     undo.capturedkind = static_cast<std::int8_t>(KINDINDEX(undo.captured * (mover == 0 ? -1 : 1)));
     P.kinds[1 - mover][undo.capturedkind] ^= BIT(move.to);
@@ -176,7 +141,6 @@ inline TUNDO PLAY(const TMOVE& move) {
 inline void TAKEBACK(const TMOVE& move, const TUNDO& undo) {
   P.square[move.from] = undo.moved;
   P.square[move.to] = undo.captured;
-  P.key = undo.key;
   P.pieces[0] = undo.pieces[0];
   P.pieces[1] = undo.pieces[1];
   const int mover = undo.moved > 0 ? 0 : 1;
@@ -393,28 +357,6 @@ std::uint64_t MOBILEPIECES(std::int32_t side) {
   return mobile;
 }
 
-// --- The table of searched positions --------------------------------------------------------
-
-enum class TBOUND : std::uint8_t { EXACT, LOWER, UPPER };
-
-struct TENTRY {
-  std::uint64_t key;
-  std::int32_t value;
-  std::uint16_t search;  // the search that wrote it: older entries are not read
-  std::uint8_t depth;    // plies searched below the position
-  TBOUND bound;
-  std::uint8_t from, to;  // the best move found, or from == to when none
-};
-
-// 2^16 entries of 24 bytes: 1.5 MB, ample for a five-ply search.
-constexpr std::size_t TABLESIZE = std::size_t{1} << 16;
-TENTRY SEARCHTABLE[TABLESIZE];
-std::uint16_t SEARCHNUMBER = 0;
-
-inline TENTRY& ENTRYFOR(std::uint64_t key) {
-  return SEARCHTABLE[key & (TABLESIZE - 1)];
-}
-
 // --- The search below the root ----------------------------------------------------------------
 
 struct TSEARCH {
@@ -427,26 +369,26 @@ struct TPIECEMOVES {
   std::uint64_t reach;
 };
 
-// The moves of side below the root, produced in the order they are tried: the remembered
-// best move first, then captures by gain, then moves to empty squares by their worth,
-// one worth at a time (a search often stops before it needs the lower ones).
+// The moves of side below the root, produced in the order they are tried: captures by gain,
+// then the moves to empty squares that lately stopped a search at the same depth, then the
+// other moves to empty squares by their worth, one worth at a time (a search often stops
+// before it needs the lower ones).
 struct TMOVESOURCE {
   TPIECEMOVES pieces[64];
   int piececount = 0;
   std::uint64_t empty = 0;
-  int nextworth = 8;  // the worth of the next moves to empty squares to produce
-  int hintfrom = -1, hintto = -1;
+  int nextworth = 8;    // the worth of the next moves to empty squares to produce
   TMOVE tried[2] = {};  // moves to empty squares tried ahead of their worth
   TMOVE moves[MOVECAPACITY];
   int count = 0;
 
-  // Whether a move is one tried ahead of its place.
+  // Whether a move is one tried ahead of its worth.
   bool AHEAD(int from, int to) const {
-    return (from == hintfrom && to == hintto) || (from == tried[0].from && to == tried[0].to) ||
+    return (from == tried[0].from && to == tried[0].to) ||
            (from == tried[1].from && to == tried[1].to);
   }
 
-  TMOVESOURCE(std::int32_t side, int hintfrom_, int hintto_, const TMOVE (&killers)[2]) {
+  TMOVESOURCE(std::int32_t side, const TMOVE (&killers)[2]) {
     const int us = COLOUR(side);
     const std::uint64_t own = P.pieces[us], enemy = P.pieces[1 - us];
     empty = ~(own | enemy);
@@ -456,21 +398,12 @@ struct TMOVESOURCE {
       if (reach != 0) pieces[piececount++] = {from, reach};
     }
     for (int i = 0; i < piececount; ++i) {
-      if (pieces[i].from != hintfrom_ || (pieces[i].reach & BIT(hintto_)) == 0) continue;
-      hintfrom = hintfrom_;
-      hintto = hintto_;
-      moves[count++] = {static_cast<std::uint8_t>(hintfrom), static_cast<std::uint8_t>(hintto),
-                        GAIN(hintto)};
-    }
-    const int first = count;
-    for (int i = 0; i < piececount; ++i) {
       for (std::uint64_t bits = pieces[i].reach & enemy; bits != 0; bits &= bits - 1) {
         const int to = __builtin_ctzll(bits);
-        if (pieces[i].from == hintfrom && to == hintto) continue;
         const TMOVE move = {static_cast<std::uint8_t>(pieces[i].from),
                             static_cast<std::uint8_t>(to), GAIN(to)};
         int j = count++;
-        for (; j > first && moves[j - 1].gain < move.gain; --j)
+        for (; j > 0 && moves[j - 1].gain < move.gain; --j)
           moves[j] = moves[j - 1];
         moves[j] = move;
       }
@@ -478,7 +411,7 @@ struct TMOVESOURCE {
     // Then the moves to empty squares that stopped a search at this depth lately.
     for (int k = 0; k < 2; ++k) {
       const TMOVE& killer = killers[k];
-      if (killer.from == killer.to || AHEAD(killer.from, killer.to)) continue;
+      if (killer.from == killer.to) continue;
       for (int i = 0; i < piececount; ++i) {
         if (pieces[i].from != killer.from || (pieces[i].reach & empty & BIT(killer.to)) == 0)
           continue;
@@ -520,21 +453,8 @@ void REMEMBERKILLER(int depth, const TMOVE& move) {
 std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha,
                     std::int32_t beta) {
   if (depth == 1) return LEAFVALUE(side);
-  const TENTRY& entry = ENTRYFOR(P.key);
-  int hintfrom = -1, hintto = -1;
-  if (depth > 2 && entry.key == P.key && entry.search == SEARCHNUMBER && entry.depth == depth) {
-    if (entry.bound == TBOUND::EXACT) return entry.value;
-    if (entry.bound == TBOUND::LOWER && entry.value >= beta) return entry.value;
-    if (entry.bound == TBOUND::UPPER && entry.value <= alpha) return entry.value;
-    if (entry.from != entry.to) {
-      hintfrom = entry.from;
-      hintto = entry.to;
-    }
-  }
-
-  TMOVESOURCE source(side, hintfrom, hintto, KILLERS[depth]);
+  TMOVESOURCE source(side, KILLERS[depth]);
   std::int32_t best = NOMOVE;
-  TMOVE bestmove = {0, 0, 0};
   // Above the deepest level, the opponent's reply gains it 0 or more whenever it keeps a
   // move, so a move is worth at most its gain: one that cannot beat the best so far that
   // way is not played, and counts with its gain as what it is worth at most.
@@ -568,7 +488,6 @@ std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha
     TAKEBACK(move, undo);
     if (value > best) {
       best = value;
-      bestmove = move;
       if (best >= beta) {
         if (move.gain <= 8 && depth > 2) REMEMBERKILLER(depth, move);
         break;
@@ -576,15 +495,6 @@ std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha
     }
   }
 
-  if (depth == 2) return best;
-  TENTRY& slot = ENTRYFOR(P.key);
-  slot.key = P.key;
-  slot.value = best;
-  slot.search = SEARCHNUMBER;
-  slot.depth = static_cast<std::uint8_t>(depth);
-  slot.bound = best >= beta ? TBOUND::LOWER : best <= alpha ? TBOUND::UPPER : TBOUND::EXACT;
-  slot.from = bestmove.from;
-  slot.to = bestmove.to;
   return best;
 }
 
@@ -599,8 +509,7 @@ std::int64_t EVALUATE(std::int64_t side64, std::int64_t bound) {
   const std::int32_t beta =
       static_cast<std::int32_t>(std::clamp<std::int64_t>(-side64 * bound, -1000000, 1000000));
   std::int32_t alpha = NOMOVE;
-  LOADPOSITION(side);
-  ++SEARCHNUMBER;
+  LOADPOSITION();
   for (auto& killers : KILLERS)
     killers[0] = killers[1] = TMOVE{0, 0, 0};
   TSEARCH s;
