@@ -32,5 +32,5 @@ std::size_t READCHUNK(TSYSTEMINPUT input, char* buffer, std::size_t size) noexce
 // reader has gone the bytes are dropped quietly.
 void WRITEOUTPUT(const char* bytes, std::size_t size) noexcept;
 
-// Waits about the given number of milliseconds.
+// Waits the given number of milliseconds, as closely as the system allows.
 void PAUSE(std::int64_t milliseconds) noexcept;

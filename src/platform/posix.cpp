@@ -5,6 +5,7 @@
 #include <sys/prctl.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -59,9 +60,23 @@ void WRITEOUTPUT(const char* bytes, std::size_t size) noexcept {
   }
 }
 
+// A sleeping process wakes a little late (0.1 to 0.3 ms on a busy or virtual machine),
+// so the pause sleeps until shortly before its end and watches the clock for the rest.
+static constexpr long WAKEUPMARGIN = 500000;  // nanoseconds
+
+static std::int64_t NOW() noexcept {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+}
+
 void PAUSE(std::int64_t milliseconds) noexcept {
-  timespec left = {static_cast<std::time_t>(milliseconds / 1000),
-                   static_cast<long>(milliseconds % 1000) * 1000000L};
+  const std::int64_t end = NOW() + milliseconds * 1000000;
+  const std::int64_t asleep = std::max<std::int64_t>(milliseconds * 1000000 - WAKEUPMARGIN, 0);
+  timespec left = {static_cast<std::time_t>(asleep / 1000000000),
+                   static_cast<long>(asleep % 1000000000)};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+  while (NOW() < end) {
   }
 }
