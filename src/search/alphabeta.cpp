@@ -265,26 +265,52 @@ constexpr std::array<std::uint64_t, 9> WORTHIS = [] {
 constexpr std::uint64_t FILEA = 0x0101010101010101ULL, FILEH = 0x8080808080808080ULL;
 constexpr std::uint64_t ROW2 = 0x0000000000ff0000ULL, ROW5 = 0x0000ff0000000000ULL;
 
+// Where side's pawns can go: their captures onto enemy squares, and their steps onto empty
+// squares. White pawns go toward row 0 (square numbers fall by 8), Black's toward row 7.
+inline std::uint64_t PAWNREACH(std::int32_t side, std::uint64_t pawns, std::uint64_t enemy,
+                               std::uint64_t empty) {
+  std::uint64_t captures, steps;
+  if (side > 0) {
+    captures = (((pawns & ~FILEA) >> 9) | ((pawns & ~FILEH) >> 7)) & enemy;
+    steps = (pawns >> 8) & empty;
+    steps |= ((steps & ROW5) >> 8) & empty;
+  } else {
+    captures = (((pawns & ~FILEA) << 7) | ((pawns & ~FILEH) << 9)) & enemy;
+    steps = (pawns << 8) & empty;
+    steps |= ((steps & ROW2) << 8) & empty;
+  }
+  return captures | steps;
+}
+
+// The highest gain of moves to the squares of reach (of the side whose enemy is enemy), or
+// NOMOVE without one. A capture gains more than any move to an empty square, so it is a
+// capture's when there is one, else the best worth of an empty square. The piece on each
+// enemy square is P's, except on arrival, where it is arrived (when arrival is a square).
+inline std::int32_t HIGHESTGAIN(std::uint64_t reach, std::uint64_t enemy, std::uint64_t empty,
+                                std::uint64_t arrival = 0, std::int32_t arrived = 0) {
+  std::uint64_t captures = reach & enemy;
+  if (captures != 0) {
+    std::int32_t best = 0;
+    if (captures & arrival) best = arrived + CENTREWORTH[__builtin_ctzll(arrival)];
+    for (captures &= ~arrival; captures != 0; captures &= captures - 1)
+      best = std::max(best, GAIN(__builtin_ctzll(captures)));
+    return best;
+  }
+  const std::uint64_t moves = reach & empty;
+  if (moves == 0) return NOMOVE;
+  std::int32_t worth = 8;
+  while ((moves & WORTHIS[worth]) == 0)
+    --worth;
+  return worth;
+}
+
 // The value of a position at the deepest level: its highest gain, or NOMOVE without a
-// move. The destinations of all of side's pieces are gathered by kind into one mask; a
-// capture gains more than any move to an empty square, so the highest gain is a capture's
-// when there is one, else the best worth of an empty square.
+// move. The destinations of all of side's pieces are gathered by kind into one mask.
 std::int32_t LEAFVALUE(std::int32_t side) {
   const int us = COLOUR(side);
   const std::uint64_t(&kinds)[6] = P.kinds[us];
   const std::uint64_t own = P.pieces[us], enemy = P.pieces[1 - us], occupied = own | enemy;
-  const std::uint64_t empty = ~occupied, pawns = kinds[PAWN];
-  // White pawns go toward row 0 (square numbers fall by 8), Black's toward row 7.
-  std::uint64_t reach, steps;
-  if (side > 0) {
-    reach = (((pawns & ~FILEA) >> 9) | ((pawns & ~FILEH) >> 7)) & enemy;
-    steps = (pawns >> 8) & empty;
-    steps |= ((steps & ROW5) >> 8) & empty;
-  } else {
-    reach = (((pawns & ~FILEA) << 7) | ((pawns & ~FILEH) << 9)) & enemy;
-    steps = (pawns << 8) & empty;
-    steps |= ((steps & ROW2) << 8) & empty;
-  }
+  std::uint64_t reach = PAWNREACH(side, kinds[PAWN], enemy, ~occupied);
   for (std::uint64_t knights = kinds[KNIGHT]; knights != 0; knights &= knights - 1)
     reach |= MASKS.knight[__builtin_ctzll(knights)];
   for (std::uint64_t kings = kinds[KING]; kings != 0; kings &= kings - 1)
@@ -294,20 +320,66 @@ std::int32_t LEAFVALUE(std::int32_t side) {
     reach |= DIAGONALREACH(__builtin_ctzll(diagonal), occupied);
   for (std::uint64_t line = kinds[ROOK] | kinds[QUEEN]; line != 0; line &= line - 1)
     reach |= LINEREACH(__builtin_ctzll(line), occupied);
-  std::uint64_t captures = reach & enemy;
-  if (captures != 0) {
-    std::int32_t best = 0;
-    for (; captures != 0; captures &= captures - 1)
-      best = std::max(best, GAIN(__builtin_ctzll(captures)));
-    return best;
-  }
-  const std::uint64_t moves = (reach | steps) & empty;
-  if (moves == 0) return NOMOVE;
-  std::int32_t worth = 8;
-  while ((moves & WORTHIS[worth]) == 0)
-    --worth;
-  return worth;
+  return HIGHESTGAIN(reach, enemy, ~occupied);
 }
+
+// The deepest level's value after each move of a leaf's parent, without playing the move.
+// The reply side's pieces other than pawns are gathered once with what they reach. A move
+// from one square to another changes that only for a piece it takes, and for a slider whose
+// reach holds either square: leaving a square it does not reach opens no line of it, and
+// arriving on one does not block it. Those sliders' reach is found again, and the pawns',
+// which is cheap.
+struct TREPLIES {
+  std::int32_t side = 0;  // the reply side
+  int count = 0;
+  std::uint8_t square[64];
+  bool diagonal[64], line[64];  // whether the piece slides along diagonals, along lines
+  std::uint64_t reach[64];
+
+  void GATHER(std::int32_t replyside) {
+    side = replyside;
+    const int us = COLOUR(side);
+    const std::uint64_t(&kinds)[6] = P.kinds[us];
+    const std::uint64_t occupied = P.pieces[0] | P.pieces[1];
+    auto add = [&](std::uint64_t pieces, bool diagonal, bool line, auto reachof) {
+      for (; pieces != 0; pieces &= pieces - 1) {
+        const int from = __builtin_ctzll(pieces);
+        square[count] = static_cast<std::uint8_t>(from);
+        this->diagonal[count] = diagonal;
+        this->line[count] = line;
+        reach[count++] = reachof(from);
+      }
+    };
+    add(kinds[KNIGHT], false, false, [](int from) { return MASKS.knight[from]; });
+    add(kinds[KING], false, false, [](int from) { return MASKS.king[from]; });
+    add(kinds[BISHOP], true, false, [&](int from) { return DIAGONALREACH(from, occupied); });
+    add(kinds[ROOK], false, true, [&](int from) { return LINEREACH(from, occupied); });
+    add(kinds[QUEEN], true, true, [&](int from) {
+      return DIAGONALREACH(from, occupied) | LINEREACH(from, occupied);
+    });
+  }
+
+  // LEAFVALUE(side) after the other side's move.
+  std::int32_t VALUEAFTER(const TMOVE& move) const {
+    const int us = COLOUR(side);
+    const std::uint64_t from = BIT(move.from), to = BIT(move.to);
+    const std::uint64_t own = P.pieces[us] & ~to, enemy = (P.pieces[1 - us] & ~from) | to;
+    const std::uint64_t occupied = own | enemy;
+    std::uint64_t all = PAWNREACH(side, P.kinds[us][PAWN] & ~to, enemy, ~occupied);
+    for (int i = 0; i < count; ++i) {
+      if (square[i] == move.to) continue;  // taken
+      if ((reach[i] & (from | to)) == 0 || !(diagonal[i] || line[i])) {
+        all |= reach[i];
+        continue;
+      }
+      if (diagonal[i]) all |= DIAGONALREACH(square[i], occupied);
+      if (line[i]) all |= LINEREACH(square[i], occupied);
+    }
+    const std::int32_t moved = MAGNITUDE(P.square[move.from]);
+    const bool promotes = moved == PAWNVALUE && (ROWOF(move.to) == 0 || ROWOF(move.to) == 7);
+    return HIGHESTGAIN(all, enemy, ~occupied, to, promotes ? QUEENVALUE : moved);
+  }
+};
 
 // The squares next to each square along the diagonals and along the lines: the first
 // square of each of a slider's rays.
@@ -463,6 +535,11 @@ std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha
     if (mobile == ~std::uint64_t{0}) mobile = MOBILEPIECES(-side);
     return (mobile & ~taken) != 0;
   };
+  TREPLIES answers;  // gathered on the first move a leaf's parent plays
+  auto replies = [&](const TMOVE& move) {
+    if (answers.side == 0) answers.GATHER(-side);
+    return answers.VALUEAFTER(move);
+  };
   for (int i = 0;; ++i) {
     if (i == source.count) {
       if (!source.QUIETLEFT()) break;
@@ -482,10 +559,15 @@ std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha
       continue;
     }
     ++s.nodes;
-    const TUNDO undo = PLAY(move);
-    const std::int32_t value = move.gain - SEARCH(s, -side, depth - 1, move.gain - beta,
-                                                  move.gain - std::max(alpha, best));
-    TAKEBACK(move, undo);
+    std::int32_t value;
+    if (depth == 2) {
+      value = move.gain - replies(move);
+    } else {
+      const TUNDO undo = PLAY(move);
+      value = move.gain - SEARCH(s, -side, depth - 1, move.gain - beta,
+                                 move.gain - std::max(alpha, best));
+      TAKEBACK(move, undo);
+    }
     if (value > best) {
       best = value;
       if (best >= beta) {
