@@ -232,28 +232,6 @@ inline std::uint64_t LINEREACH(int from, std::uint64_t occupied) {
          RAYUPTO<7>(from, occupied);
 }
 
-// Where the piece on from can go: the squares of its list, as a mask.
-inline std::uint64_t REACHOF(int from, int us, std::uint64_t own, std::uint64_t enemy) {
-  const std::uint64_t occupied = own | enemy;
-  switch (MAGNITUDE(P.square[from])) {
-    case PAWNVALUE: {
-      const std::uint64_t step = MASKS.pawnstep[us][from] & ~occupied;
-      const std::uint64_t steps = step != 0 ? step | (MASKS.pawndouble[us][from] & ~occupied) : 0;
-      return (MASKS.pawncaptures[us][from] & enemy) | steps;
-    }
-    case KNIGHTVALUE:
-      return MASKS.knight[from] & ~own;
-    case BISHOPVALUE:
-      return DIAGONALREACH(from, occupied) & ~own;
-    case ROOKVALUE:
-      return LINEREACH(from, occupied) & ~own;
-    case QUEENVALUE:
-      return (DIAGONALREACH(from, occupied) | LINEREACH(from, occupied)) & ~own;
-    default:
-      return MASKS.king[from] & ~own;
-  }
-}
-
 // The squares worth exactly w (8 - d = w), for w = 0..8.
 constexpr std::array<std::uint64_t, 9> WORTHIS = [] {
   std::array<std::uint64_t, 9> squares{};
@@ -463,12 +441,30 @@ struct TMOVESOURCE {
   TMOVESOURCE(std::int32_t side, const TMOVE (&killers)[2]) {
     const int us = COLOUR(side);
     const std::uint64_t own = P.pieces[us], enemy = P.pieces[1 - us];
-    empty = ~(own | enemy);
-    for (std::uint64_t bits = own; bits != 0; bits &= bits - 1) {
-      const int from = __builtin_ctzll(bits);
-      const std::uint64_t reach = REACHOF(from, us, own, enemy);
-      if (reach != 0) pieces[piececount++] = {from, reach};
-    }
+    const std::uint64_t occupied = own | enemy;
+    empty = ~occupied;
+    // Piece by piece, the least valuable kinds first, so that of two captures of one
+    // piece the one by the less valuable piece is tried first.
+    const std::uint64_t(&kinds)[6] = P.kinds[us];
+    auto gather = [&](std::uint64_t squares, auto reachof) {
+      for (; squares != 0; squares &= squares - 1) {
+        const int from = __builtin_ctzll(squares);
+        const std::uint64_t reach = reachof(from) & ~own;
+        if (reach != 0) pieces[piececount++] = {from, reach};
+      }
+    };
+    gather(kinds[PAWN], [&](int from) {
+      const std::uint64_t step = MASKS.pawnstep[us][from] & empty;
+      const std::uint64_t steps = step != 0 ? step | (MASKS.pawndouble[us][from] & empty) : 0;
+      return (MASKS.pawncaptures[us][from] & enemy) | steps;
+    });
+    gather(kinds[KNIGHT], [](int from) { return MASKS.knight[from]; });
+    gather(kinds[BISHOP], [&](int from) { return DIAGONALREACH(from, occupied); });
+    gather(kinds[ROOK], [&](int from) { return LINEREACH(from, occupied); });
+    gather(kinds[QUEEN], [&](int from) {
+      return DIAGONALREACH(from, occupied) | LINEREACH(from, occupied);
+    });
+    gather(kinds[KING], [](int from) { return MASKS.king[from]; });
     for (int i = 0; i < piececount; ++i) {
       for (std::uint64_t bits = pieces[i].reach & enemy; bits != 0; bits &= bits - 1) {
         const int to = __builtin_ctzll(bits);
