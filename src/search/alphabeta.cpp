@@ -282,82 +282,106 @@ inline std::int32_t HIGHESTGAIN(std::uint64_t reach, std::uint64_t enemy, std::u
   return worth;
 }
 
-// The value of a position at the deepest level: its highest gain, or NOMOVE without a
-// move. The destinations of all of side's pieces are gathered by kind into one mask.
-std::int32_t LEAFVALUE(std::int32_t side) {
-  const int us = COLOUR(side);
-  const std::uint64_t(&kinds)[6] = P.kinds[us];
-  const std::uint64_t own = P.pieces[us], enemy = P.pieces[1 - us], occupied = own | enemy;
-  std::uint64_t reach = PAWNREACH(side, kinds[PAWN], enemy, ~occupied);
-  for (std::uint64_t knights = kinds[KNIGHT]; knights != 0; knights &= knights - 1)
-    reach |= MASKS.knight[__builtin_ctzll(knights)];
-  for (std::uint64_t kings = kinds[KING]; kings != 0; kings &= kings - 1)
-    reach |= MASKS.king[__builtin_ctzll(kings)];
-  for (std::uint64_t diagonal = kinds[BISHOP] | kinds[QUEEN]; diagonal != 0;
-       diagonal &= diagonal - 1)
-    reach |= DIAGONALREACH(__builtin_ctzll(diagonal), occupied);
-  for (std::uint64_t line = kinds[ROOK] | kinds[QUEEN]; line != 0; line &= line - 1)
-    reach |= LINEREACH(__builtin_ctzll(line), occupied);
-  return HIGHESTGAIN(reach, enemy, ~occupied);
-}
+// --- What each side's pieces reach ------------------------------------------------------
 
-// The deepest level's value after each move of a leaf's parent, without playing the move.
-// The reply side's pieces other than pawns are gathered once with what they reach. A move
-// from one square to another changes that only for a piece it takes, and for a slider whose
-// reach holds either square: leaving a square it does not reach opens no line of it, and
-// arriving on one does not block it. Those sliders' reach is found again, and the pawns',
-// which is cheap.
-struct TREPLIES {
-  std::int32_t side = 0;  // the reply side
+// A side's pieces other than pawns, each with every square it attacks: a knight's or a
+// king's squares, a slider's rays up to and including the first piece on each. It is found
+// once at the root and then carried from each position to the next, since a move from one
+// square to another changes it only for the piece that moves, a piece it takes, a pawn that
+// becomes a queen, and a slider that attacks either square: leaving a square that a slider
+// does not reach opens none of its rays, and arriving on one does not block them. Pawns are
+// found from their squares each time, which is cheap.
+struct TREACH {
   int count = 0;
   std::uint8_t square[64];
-  bool diagonal[64], line[64];  // whether the piece slides along diagonals, along lines
-  std::uint64_t reach[64];
+  std::uint8_t kind[64];
+  std::uint64_t attacks[64];
 
-  void GATHER(std::int32_t replyside) {
-    side = replyside;
-    const int us = COLOUR(side);
-    const std::uint64_t(&kinds)[6] = P.kinds[us];
-    const std::uint64_t occupied = P.pieces[0] | P.pieces[1];
-    auto add = [&](std::uint64_t pieces, bool diagonal, bool line, auto reachof) {
-      for (; pieces != 0; pieces &= pieces - 1) {
-        const int from = __builtin_ctzll(pieces);
-        square[count] = static_cast<std::uint8_t>(from);
-        this->diagonal[count] = diagonal;
-        this->line[count] = line;
-        reach[count++] = reachof(from);
-      }
-    };
-    add(kinds[KNIGHT], false, false, [](int from) { return MASKS.knight[from]; });
-    add(kinds[KING], false, false, [](int from) { return MASKS.king[from]; });
-    add(kinds[BISHOP], true, false, [&](int from) { return DIAGONALREACH(from, occupied); });
-    add(kinds[ROOK], false, true, [&](int from) { return LINEREACH(from, occupied); });
-    add(kinds[QUEEN], true, true, [&](int from) {
-      return DIAGONALREACH(from, occupied) | LINEREACH(from, occupied);
-    });
-  }
-
-  // LEAFVALUE(side) after the other side's move.
-  std::int32_t VALUEAFTER(const TMOVE& move) const {
-    const int us = COLOUR(side);
-    const std::uint64_t from = BIT(move.from), to = BIT(move.to);
-    const std::uint64_t own = P.pieces[us] & ~to, enemy = (P.pieces[1 - us] & ~from) | to;
-    const std::uint64_t occupied = own | enemy;
-    std::uint64_t all = PAWNREACH(side, P.kinds[us][PAWN] & ~to, enemy, ~occupied);
-    for (int i = 0; i < count; ++i) {
-      if (square[i] == move.to) continue;  // taken
-      if ((reach[i] & (from | to)) == 0 || !(diagonal[i] || line[i])) {
-        all |= reach[i];
-        continue;
-      }
-      if (diagonal[i]) all |= DIAGONALREACH(square[i], occupied);
-      if (line[i]) all |= LINEREACH(square[i], occupied);
-    }
-    const std::int32_t moved = MAGNITUDE(P.square[move.from]);
-    const bool promotes = moved == PAWNVALUE && (ROWOF(move.to) == 0 || ROWOF(move.to) == 7);
-    return HIGHESTGAIN(all, enemy, ~occupied, to, promotes ? QUEENVALUE : moved);
+  void ADD(int square, int kind, std::uint64_t attacks) {
+    this->square[count] = static_cast<std::uint8_t>(square);
+    this->kind[count] = static_cast<std::uint8_t>(kind);
+    this->attacks[count++] = attacks;
   }
 };
+
+inline std::uint64_t ATTACKS(int kind, int from, std::uint64_t occupied) {
+  switch (kind) {
+    case KNIGHT:
+      return MASKS.knight[from];
+    case BISHOP:
+      return DIAGONALREACH(from, occupied);
+    case ROOK:
+      return LINEREACH(from, occupied);
+    case QUEEN:
+      return DIAGONALREACH(from, occupied) | LINEREACH(from, occupied);
+    default:
+      return MASKS.king[from];
+  }
+}
+
+constexpr bool SLIDES(int kind) {
+  return kind == BISHOP || kind == ROOK || kind == QUEEN;
+}
+
+// side's reach in P, the least valuable kinds first.
+void GATHERREACH(std::int32_t side, TREACH& reach) {
+  const std::uint64_t occupied = P.pieces[0] | P.pieces[1];
+  for (const int kind : {KNIGHT, BISHOP, ROOK, QUEEN, KING})
+    for (std::uint64_t pieces = P.kinds[COLOUR(side)][kind]; pieces != 0; pieces &= pieces - 1) {
+      const int from = __builtin_ctzll(pieces);
+      reach.ADD(from, kind, ATTACKS(kind, from, occupied));
+    }
+}
+
+// A side's reach after a move from one square to another that leaves occupied occupied;
+// promoted is QUEEN when the side's own pawn became one, else -1.
+void CARRYREACH(const TREACH& before, int from, int to, std::uint64_t occupied, int promoted,
+                TREACH& after) {
+  const std::uint64_t touched = BIT(from) | BIT(to);
+  for (int i = 0; i < before.count; ++i) {
+    const int square = before.square[i], kind = before.kind[i];
+    if (square == to) continue;  // taken
+    if (square == from) {
+      after.ADD(to, kind, ATTACKS(kind, to, occupied));
+    } else if (SLIDES(kind) && (before.attacks[i] & touched) != 0) {
+      after.ADD(square, kind, ATTACKS(kind, square, occupied));
+    } else {
+      after.ADD(square, kind, before.attacks[i]);
+    }
+  }
+  if (promoted >= 0) after.ADD(to, promoted, ATTACKS(promoted, to, occupied));
+}
+
+// The value of a position at the deepest level for side, whose reach is reach: its highest
+// gain, or NOMOVE without a move.
+std::int32_t LEAFVALUE(std::int32_t side, const TREACH& reach) {
+  const int us = COLOUR(side);
+  const std::uint64_t enemy = P.pieces[1 - us], empty = ~(P.pieces[us] | enemy);
+  std::uint64_t all = PAWNREACH(side, P.kinds[us][PAWN], enemy, empty);
+  for (int i = 0; i < reach.count; ++i)
+    all |= reach.attacks[i];
+  return HIGHESTGAIN(all, enemy, empty);
+}
+
+// The same after a move of the other side, without playing it (at a leaf's parent): side's
+// reach is carried as above, but only into one mask.
+std::int32_t LEAFVALUEAFTER(std::int32_t side, const TREACH& reach, const TMOVE& move) {
+  const int us = COLOUR(side);
+  const std::uint64_t from = BIT(move.from), to = BIT(move.to);
+  const std::uint64_t enemy = (P.pieces[1 - us] & ~from) | to;
+  const std::uint64_t occupied = (P.pieces[us] & ~to) | enemy;
+  std::uint64_t all = PAWNREACH(side, P.kinds[us][PAWN] & ~to, enemy, ~occupied);
+  for (int i = 0; i < reach.count; ++i) {
+    if (reach.square[i] == move.to) continue;  // taken
+    const int kind = reach.kind[i];
+    all |= SLIDES(kind) && (reach.attacks[i] & (from | to)) != 0
+               ? ATTACKS(kind, reach.square[i], occupied)
+               : reach.attacks[i];
+  }
+  const std::int32_t moved = MAGNITUDE(P.square[move.from]);
+  const bool promotes = moved == PAWNVALUE && (ROWOF(move.to) == 0 || ROWOF(move.to) == 7);
+  return HIGHESTGAIN(all, enemy, ~occupied, to, promotes ? QUEENVALUE : moved);
+}
 
 // The squares next to each square along the diagonals and along the lines: the first
 // square of each of a slider's rays.
@@ -438,33 +462,23 @@ struct TMOVESOURCE {
            (from == tried[1].from && to == tried[1].to);
   }
 
-  TMOVESOURCE(std::int32_t side, const TMOVE (&killers)[2]) {
+  TMOVESOURCE(std::int32_t side, const TREACH& reach, const TMOVE (&killers)[2]) {
     const int us = COLOUR(side);
     const std::uint64_t own = P.pieces[us], enemy = P.pieces[1 - us];
-    const std::uint64_t occupied = own | enemy;
-    empty = ~occupied;
-    // Piece by piece, the least valuable kinds first, so that of two captures of one
-    // piece the one by the less valuable piece is tried first.
-    const std::uint64_t(&kinds)[6] = P.kinds[us];
-    auto gather = [&](std::uint64_t squares, auto reachof) {
-      for (; squares != 0; squares &= squares - 1) {
-        const int from = __builtin_ctzll(squares);
-        const std::uint64_t reach = reachof(from) & ~own;
-        if (reach != 0) pieces[piececount++] = {from, reach};
-      }
-    };
-    gather(kinds[PAWN], [&](int from) {
+    empty = ~(own | enemy);
+    // Pawns first, then the other pieces, the least valuable first, so that of two
+    // captures of one piece the one by the less valuable piece is tried first.
+    for (std::uint64_t pawns = P.kinds[us][PAWN]; pawns != 0; pawns &= pawns - 1) {
+      const int from = __builtin_ctzll(pawns);
       const std::uint64_t step = MASKS.pawnstep[us][from] & empty;
       const std::uint64_t steps = step != 0 ? step | (MASKS.pawndouble[us][from] & empty) : 0;
-      return (MASKS.pawncaptures[us][from] & enemy) | steps;
-    });
-    gather(kinds[KNIGHT], [](int from) { return MASKS.knight[from]; });
-    gather(kinds[BISHOP], [&](int from) { return DIAGONALREACH(from, occupied); });
-    gather(kinds[ROOK], [&](int from) { return LINEREACH(from, occupied); });
-    gather(kinds[QUEEN], [&](int from) {
-      return DIAGONALREACH(from, occupied) | LINEREACH(from, occupied);
-    });
-    gather(kinds[KING], [](int from) { return MASKS.king[from]; });
+      const std::uint64_t targets = (MASKS.pawncaptures[us][from] & enemy) | steps;
+      if (targets != 0) pieces[piececount++] = {from, targets};
+    }
+    for (int i = 0; i < reach.count; ++i) {
+      const std::uint64_t targets = reach.attacks[i] & ~own;
+      if (targets != 0) pieces[piececount++] = {reach.square[i], targets};
+    }
     for (int i = 0; i < piececount; ++i) {
       for (std::uint64_t bits = pieces[i].reach & enemy; bits != 0; bits &= bits - 1) {
         const int to = __builtin_ctzll(bits);
@@ -516,12 +530,32 @@ void REMEMBERKILLER(int depth, const TMOVE& move) {
   killers[0] = move;
 }
 
-// The value of the position for side with depth plies to search, as an alpha-beta search
-// with the window (alpha, beta) gives it (fail-soft).
 std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha,
-                    std::int32_t beta) {
-  if (depth == 1) return LEAFVALUE(side);
-  TMOVESOURCE source(side, KILLERS[depth]);
+                    std::int32_t beta, const TREACH& mine, const TREACH& theirs);
+
+// Plays side's move and returns the other side's value after it as SEARCH gives it; mine
+// and theirs are the two sides' reach before the move.
+std::int32_t SEARCHAFTER(TSEARCH& s, std::int32_t side, const TMOVE& move, int depth,
+                         std::int32_t alpha, std::int32_t beta, const TREACH& mine,
+                         const TREACH& theirs) {
+  const TUNDO undo = PLAY(move);
+  const std::uint64_t occupied = P.pieces[0] | P.pieces[1];
+  TREACH replies, ours;
+  CARRYREACH(theirs, move.from, move.to, occupied, -1, replies);
+  CARRYREACH(mine, move.from, move.to, occupied,
+             undo.arrivedkind != undo.movedkind ? undo.arrivedkind : -1, ours);
+  const std::int32_t value = SEARCH(s, -side, depth, alpha, beta, replies, ours);
+  TAKEBACK(move, undo);
+  return value;
+}
+
+// The value of the position for side with depth plies to search, as an alpha-beta search
+// with the window (alpha, beta) gives it (fail-soft); mine and theirs are the reach of side
+// and of the other side.
+std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha,
+                    std::int32_t beta, const TREACH& mine, const TREACH& theirs) {
+  if (depth == 1) return LEAFVALUE(side, mine);
+  TMOVESOURCE source(side, mine, KILLERS[depth]);
   std::int32_t best = NOMOVE;
   // Above the deepest level, the opponent's reply gains it 0 or more whenever it keeps a
   // move, so a move is worth at most its gain: one that cannot beat the best so far that
@@ -530,11 +564,6 @@ std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha
   auto keepsamove = [&](std::uint64_t taken) {  // after a move that takes on taken
     if (mobile == ~std::uint64_t{0}) mobile = MOBILEPIECES(-side);
     return (mobile & ~taken) != 0;
-  };
-  TREPLIES answers;  // gathered on the first move a leaf's parent plays
-  auto replies = [&](const TMOVE& move) {
-    if (answers.side == 0) answers.GATHER(-side);
-    return answers.VALUEAFTER(move);
   };
   for (int i = 0;; ++i) {
     if (i == source.count) {
@@ -557,12 +586,10 @@ std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha
     ++s.nodes;
     std::int32_t value;
     if (depth == 2) {
-      value = move.gain - replies(move);
+      value = move.gain - LEAFVALUEAFTER(-side, theirs, move);
     } else {
-      const TUNDO undo = PLAY(move);
-      value = move.gain - SEARCH(s, -side, depth - 1, move.gain - beta,
-                                 move.gain - std::max(alpha, best));
-      TAKEBACK(move, undo);
+      value = move.gain - SEARCHAFTER(s, side, move, depth - 1, move.gain - beta,
+                                      move.gain - std::max(alpha, best), mine, theirs);
     }
     if (value > best) {
       best = value;
@@ -591,6 +618,9 @@ std::int64_t EVALUATE(std::int64_t side64, std::int64_t bound) {
   for (auto& killers : KILLERS)
     killers[0] = killers[1] = TMOVE{0, 0, 0};
   TSEARCH s;
+  TREACH mine, theirs;
+  GATHERREACH(side, mine);
+  GATHERREACH(-side, theirs);
   TMOVE moves[MOVECAPACITY];
   const int count = LISTMOVES(side, moves);
   for (int i = 0; i < count; ++i) {
@@ -603,10 +633,9 @@ std::int64_t EVALUATE(std::int64_t side64, std::int64_t bound) {
     std::int32_t value = move.gain;
     if (depth > 1) {
       // The window asks: does the move beat alpha, and by how much while below beta?
-      const TUNDO undo = PLAY(move);
-      value -= SEARCH(s, -side, depth - 1, std::min(move.gain - beta, move.gain - alpha - 1),
-                      move.gain - alpha);
-      TAKEBACK(move, undo);
+      value -= SEARCHAFTER(s, side, move, depth - 1,
+                           std::min(move.gain - beta, move.gain - alpha - 1), move.gain - alpha,
+                           mine, theirs);
     }
     if (value <= alpha) continue;  // the defined improvement test is strict
     alpha = value;
