@@ -520,6 +520,38 @@ struct TMOVESOURCE {
   }
 };
 
+// side's capture of the most valuable piece it can take, by the least valuable of the pieces
+// that can take it; false when side can take nothing. targets: every piece it can take.
+bool BESTCAPTURE(std::int32_t side, const TREACH& reach, TMOVE& capture, std::uint64_t& targets) {
+  const int us = COLOUR(side);
+  const std::uint64_t enemy = P.pieces[1 - us];
+  std::uint64_t attacked = PAWNREACH(side, P.kinds[us][PAWN], enemy, 0);
+  for (int i = 0; i < reach.count; ++i)
+    attacked |= reach.attacks[i];
+  targets = attacked & enemy;
+  if (targets == 0) return false;
+  int to = -1;
+  for (int kind = KING; to < 0; --kind) {
+    const std::uint64_t pieces = P.kinds[1 - us][kind] & targets;
+    for (int worth = 8; pieces != 0 && to < 0; --worth)
+      if (pieces & WORTHIS[worth]) to = __builtin_ctzll(pieces & WORTHIS[worth]);
+  }
+  int from = -1;
+  if (const std::uint64_t pawns = MASKS.pawncaptures[1 - us][to] & P.kinds[us][PAWN]) {
+    from = __builtin_ctzll(pawns);
+  } else {
+    int least = KING + 1;
+    for (int i = 0; i < reach.count; ++i) {
+      if ((reach.attacks[i] & BIT(to)) != 0 && reach.kind[i] < least) {
+        least = reach.kind[i];
+        from = reach.square[i];
+      }
+    }
+  }
+  capture = {static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to), GAIN(to)};
+  return true;
+}
+
 // Per depth, the last two moves to an empty square that stopped a search there.
 TMOVE KILLERS[8][2];
 
@@ -555,7 +587,6 @@ std::int32_t SEARCHAFTER(TSEARCH& s, std::int32_t side, const TMOVE& move, int d
 std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha,
                     std::int32_t beta, const TREACH& mine, const TREACH& theirs) {
   if (depth == 1) return LEAFVALUE(side, mine);
-  TMOVESOURCE source(side, mine, KILLERS[depth]);
   std::int32_t best = NOMOVE;
   // Above the deepest level, the opponent's reply gains it 0 or more whenever it keeps a
   // move, so a move is worth at most its gain: one that cannot beat the best so far that
@@ -565,6 +596,17 @@ std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha
     if (mobile == ~std::uint64_t{0}) mobile = MOBILEPIECES(-side);
     return (mobile & ~taken) != 0;
   };
+  // At a leaf's parent the capture of the most valuable piece is tried before the moves are
+  // listed, since it settles most of them: it gains the most of all moves.
+  TMOVE first = {0, 0, 0};
+  std::uint64_t targets = 0;
+  if (depth == 2 && BESTCAPTURE(side, mine, first, targets)) {
+    if (first.gain <= alpha && keepsamove(targets)) return first.gain;
+    ++s.nodes;
+    best = first.gain - LEAFVALUEAFTER(-side, theirs, first);
+    if (best >= beta) return best;
+  }
+  TMOVESOURCE source(side, mine, KILLERS[depth]);
   for (int i = 0;; ++i) {
     if (i == source.count) {
       if (!source.QUIETLEFT()) break;
@@ -579,6 +621,7 @@ std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha
       continue;
     }
     const TMOVE move = source.moves[i];
+    if (move.from == first.from && move.to == first.to) continue;  // tried first
     if (depth == 2 && move.gain <= std::max(alpha, best) && keepsamove(BIT(move.to))) {
       best = std::max(best, move.gain);
       continue;
