@@ -363,24 +363,41 @@ std::int32_t LEAFVALUE(std::int32_t side, const TREACH& reach) {
   return HIGHESTGAIN(all, enemy, empty);
 }
 
-// The same after a move of the other side, without playing it (at a leaf's parent): side's
-// reach is carried as above, but only into one mask.
-std::int32_t LEAFVALUEAFTER(std::int32_t side, const TREACH& reach, const TMOVE& move) {
+// A move that is not there: for a reach that no move has to be carried past.
+constexpr TMOVE NOMOVEYET = {0, 0, 0};
+
+// The same after side's own last move (earlier, already played on P; or NOMOVEYET) and a
+// move of the other side that is not played (at a leaf's parent), from side's reach before
+// both: it is carried past the two moves as above, but only into one mask.
+std::int32_t LEAFVALUEAFTER(std::int32_t side, const TREACH& reach, const TMOVE& earlier,
+                            const TMOVE& move) {
   const int us = COLOUR(side);
   const std::uint64_t from = BIT(move.from), to = BIT(move.to);
   const std::uint64_t enemy = (P.pieces[1 - us] & ~from) | to;
   const std::uint64_t occupied = (P.pieces[us] & ~to) | enemy;
+  const bool moved = earlier.from != earlier.to;
+  const std::uint64_t touched = from | to | (moved ? BIT(earlier.from) | BIT(earlier.to) : 0);
   std::uint64_t all = PAWNREACH(side, P.kinds[us][PAWN] & ~to, enemy, ~occupied);
+  bool carried = false;  // whether the piece that moved earlier is one of reach's
   for (int i = 0; i < reach.count; ++i) {
-    if (reach.square[i] == move.to) continue;  // taken
+    int square = reach.square[i];
     const int kind = reach.kind[i];
-    all |= SLIDES(kind) && (reach.attacks[i] & (from | to)) != 0
-               ? ATTACKS(kind, reach.square[i], occupied)
+    const bool mover = moved && square == earlier.from;
+    if (mover) {
+      square = earlier.to;
+      carried = true;
+    }
+    if (square == move.to) continue;  // taken
+    all |= mover || (SLIDES(kind) && (reach.attacks[i] & touched) != 0)
+               ? ATTACKS(kind, square, occupied)
                : reach.attacks[i];
   }
-  const std::int32_t moved = MAGNITUDE(P.square[move.from]);
-  const bool promotes = moved == PAWNVALUE && (ROWOF(move.to) == 0 || ROWOF(move.to) == 7);
-  return HIGHESTGAIN(all, enemy, ~occupied, to, promotes ? QUEENVALUE : moved);
+  // A pawn that became a queen with the earlier move.
+  if (moved && !carried && earlier.to != move.to && (P.kinds[us][QUEEN] & BIT(earlier.to)) != 0)
+    all |= ATTACKS(QUEEN, earlier.to, occupied);
+  const std::int32_t arriving = MAGNITUDE(P.square[move.from]);
+  const bool promotes = arriving == PAWNVALUE && (ROWOF(move.to) == 0 || ROWOF(move.to) == 7);
+  return HIGHESTGAIN(all, enemy, ~occupied, to, promotes ? QUEENVALUE : arriving);
 }
 
 // The squares next to each square along the diagonals and along the lines: the first
@@ -554,6 +571,7 @@ bool BESTCAPTURE(std::int32_t side, const TREACH& reach, TMOVE& capture, std::ui
 
 // Per depth, the last two moves to an empty square that stopped a search there.
 TMOVE KILLERS[8][2];
+constexpr TMOVE NOKILLERS[2] = {NOMOVEYET, NOMOVEYET};
 
 void REMEMBERKILLER(int depth, const TMOVE& move) {
   TMOVE(&killers)[2] = KILLERS[depth];
@@ -562,57 +580,75 @@ void REMEMBERKILLER(int depth, const TMOVE& move) {
   killers[0] = move;
 }
 
-std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha,
-                    std::int32_t beta, const TREACH& mine, const TREACH& theirs);
-
-// Plays side's move and returns the other side's value after it as SEARCH gives it; mine
-// and theirs are the two sides' reach before the move.
-std::int32_t SEARCHAFTER(TSEARCH& s, std::int32_t side, const TMOVE& move, int depth,
-                         std::int32_t alpha, std::int32_t beta, const TREACH& mine,
-                         const TREACH& theirs) {
-  const TUNDO undo = PLAY(move);
-  const std::uint64_t occupied = P.pieces[0] | P.pieces[1];
-  TREACH replies, ours;
-  CARRYREACH(theirs, move.from, move.to, occupied, -1, replies);
-  CARRYREACH(mine, move.from, move.to, occupied,
-             undo.arrivedkind != undo.movedkind ? undo.arrivedkind : -1, ours);
-  const std::int32_t value = SEARCH(s, -side, depth, alpha, beta, replies, ours);
-  TAKEBACK(move, undo);
-  return value;
+// Whether move is a capture of side's here; its gain is then set.
+bool STILLACAPTURE(std::int32_t side, TMOVE& move) {
+  const std::int32_t moving = P.square[move.from] * side, taken = P.square[move.to] * side;
+  if (move.from == move.to || moving <= 0 || taken >= 0) return false;
+  const int us = COLOUR(side), kind = KINDINDEX(moving);
+  const std::uint64_t attacks = kind == PAWN
+                                    ? MASKS.pawncaptures[us][move.from]
+                                    : ATTACKS(kind, move.from, P.pieces[0] | P.pieces[1]);
+  move.gain = GAIN(move.to);
+  return (attacks & BIT(move.to)) != 0;
 }
 
-// The value of the position for side with depth plies to search, as an alpha-beta search
-// with the window (alpha, beta) gives it (fail-soft); mine and theirs are the reach of side
-// and of the other side.
-std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha,
-                    std::int32_t beta, const TREACH& mine, const TREACH& theirs) {
-  if (depth == 1) return LEAFVALUE(side, mine);
+// The capture that last settled a leaf's parent: it often settles its siblings too.
+TMOVE REFUTATION;
+
+// The value of a leaf's parent (two plies left) for side, as SEARCH gives it, after the
+// other side's move last (played on P). mine and theirs are the two sides' reach before
+// last; they are carried past it only when the capture that settled the last leaf's parent
+// does not settle this one. promoted: as CARRYREACH takes it for the other side.
+std::int32_t LEAFPARENT(TSEARCH& s, std::int32_t side, std::int32_t alpha, std::int32_t beta,
+                        const TREACH& minebefore, const TREACH& theirsbefore, const TMOVE& last,
+                        int promoted) {
   std::int32_t best = NOMOVE;
-  // Above the deepest level, the opponent's reply gains it 0 or more whenever it keeps a
-  // move, so a move is worth at most its gain: one that cannot beat the best so far that
-  // way is not played, and counts with its gain as what it is worth at most.
+  TMOVE tried = REFUTATION;
+  if (STILLACAPTURE(side, tried)) {
+    ++s.nodes;
+    best = tried.gain - LEAFVALUEAFTER(-side, theirsbefore, last, tried);
+    if (best >= beta) return best;
+  } else {
+    tried = NOMOVEYET;
+  }
+  TREACH mine, theirs;
+  const std::uint64_t occupied = P.pieces[0] | P.pieces[1];
+  CARRYREACH(minebefore, last.from, last.to, occupied, -1, mine);
+  CARRYREACH(theirsbefore, last.from, last.to, occupied, promoted, theirs);
+  // The opponent's reply gains it 0 or more whenever it keeps a move, so a move is worth at
+  // most its gain: one that cannot beat the best so far that way is not played, and counts
+  // with its gain as what it is worth at most.
   std::uint64_t mobile = ~std::uint64_t{0};     // not yet known
   auto keepsamove = [&](std::uint64_t taken) {  // after a move that takes on taken
     if (mobile == ~std::uint64_t{0}) mobile = MOBILEPIECES(-side);
     return (mobile & ~taken) != 0;
   };
-  // At a leaf's parent the capture of the most valuable piece is tried before the moves are
-  // listed, since it settles most of them: it gains the most of all moves.
-  TMOVE first = {0, 0, 0};
-  std::uint64_t targets = 0;
-  if (depth == 2 && BESTCAPTURE(side, mine, first, targets)) {
-    if (first.gain <= alpha && keepsamove(targets)) return first.gain;
+  auto tryit = [&](const TMOVE& move) {  // true when it settles the position
     ++s.nodes;
-    best = first.gain - LEAFVALUEAFTER(-side, theirs, first);
-    if (best >= beta) return best;
+    const std::int32_t value = move.gain - LEAFVALUEAFTER(-side, theirs, NOMOVEYET, move);
+    if (value <= best) return false;
+    best = value;
+    if (best < beta) return false;
+    if (move.gain > 8) REFUTATION = move;
+    return true;
+  };
+  // The capture of the most valuable piece gains the most of all moves: tried before the
+  // moves are listed, it settles most positions.
+  TMOVE first = NOMOVEYET;
+  std::uint64_t targets = 0;
+  if (BESTCAPTURE(side, mine, first, targets)) {
+    if (first.gain <= std::max(alpha, best) && keepsamove(targets))
+      return std::max(best, first.gain);
+    const bool same = first.from == tried.from && first.to == tried.to;
+    if (!same && tryit(first)) return best;
   }
-  TMOVESOURCE source(side, mine, KILLERS[depth]);
+  TMOVESOURCE source(side, mine, NOKILLERS);
   for (int i = 0;; ++i) {
     if (i == source.count) {
       if (!source.QUIETLEFT()) break;
       // Every move left goes to an empty square and gains no more than this worth.
       const int worth = source.nextworth;
-      if (depth == 2 && worth <= std::max(alpha, best) && keepsamove(0)) {
+      if (worth <= std::max(alpha, best) && keepsamove(0)) {
         best = std::max(best, worth);
         break;
       }
@@ -621,28 +657,70 @@ std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha
       continue;
     }
     const TMOVE move = source.moves[i];
-    if (move.from == first.from && move.to == first.to) continue;  // tried first
-    if (depth == 2 && move.gain <= std::max(alpha, best) && keepsamove(BIT(move.to))) {
+    if ((move.from == first.from && move.to == first.to) ||
+        (move.from == tried.from && move.to == tried.to))
+      continue;  // tried first
+    if (move.gain <= std::max(alpha, best) && keepsamove(BIT(move.to))) {
       best = std::max(best, move.gain);
       continue;
     }
-    ++s.nodes;
-    std::int32_t value;
-    if (depth == 2) {
-      value = move.gain - LEAFVALUEAFTER(-side, theirs, move);
-    } else {
-      value = move.gain - SEARCHAFTER(s, side, move, depth - 1, move.gain - beta,
-                                      move.gain - std::max(alpha, best), mine, theirs);
+    if (tryit(move)) break;
+  }
+  return best;
+}
+
+std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha,
+                    std::int32_t beta, const TREACH& mine, const TREACH& theirs);
+
+// Plays side's move and returns the other side's value after it as SEARCH gives it, with
+// depth plies left; mine and theirs are the two sides' reach before the move.
+std::int32_t SEARCHAFTER(TSEARCH& s, std::int32_t side, const TMOVE& move, int depth,
+                         std::int32_t alpha, std::int32_t beta, const TREACH& mine,
+                         const TREACH& theirs) {
+  const TUNDO undo = PLAY(move);
+  const int promoted = undo.arrivedkind != undo.movedkind ? undo.arrivedkind : -1;
+  std::int32_t value;
+  if (depth == 2) {
+    value = LEAFPARENT(s, -side, alpha, beta, theirs, mine, move, promoted);
+  } else {
+    const std::uint64_t occupied = P.pieces[0] | P.pieces[1];
+    TREACH replies, ours;
+    CARRYREACH(theirs, move.from, move.to, occupied, -1, replies);
+    CARRYREACH(mine, move.from, move.to, occupied, promoted, ours);
+    value = depth == 1 ? LEAFVALUE(-side, replies)
+                       : SEARCH(s, -side, depth, alpha, beta, replies, ours);
+  }
+  TAKEBACK(move, undo);
+  return value;
+}
+
+// The value of the position for side with depth plies to search (three or more), as an
+// alpha-beta search with the window (alpha, beta) gives it (fail-soft); mine and theirs are
+// the reach of side and of the other side.
+std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha,
+                    std::int32_t beta, const TREACH& mine, const TREACH& theirs) {
+  std::int32_t best = NOMOVE;
+  TMOVESOURCE source(side, mine, KILLERS[depth]);
+  for (int i = 0;; ++i) {
+    if (i == source.count) {
+      if (!source.QUIETLEFT()) break;
+      source.PRODUCEQUIET();
+      --i;
+      continue;
     }
+    const TMOVE move = source.moves[i];
+    ++s.nodes;
+    const std::int32_t value =
+        move.gain - SEARCHAFTER(s, side, move, depth - 1, move.gain - beta,
+                                move.gain - std::max(alpha, best), mine, theirs);
     if (value > best) {
       best = value;
       if (best >= beta) {
-        if (move.gain <= 8 && depth > 2) REMEMBERKILLER(depth, move);
+        if (move.gain <= 8) REMEMBERKILLER(depth, move);
         break;
       }
     }
   }
-
   return best;
 }
 
@@ -659,7 +737,8 @@ std::int64_t EVALUATE(std::int64_t side64, std::int64_t bound) {
   std::int32_t alpha = NOMOVE;
   LOADPOSITION();
   for (auto& killers : KILLERS)
-    killers[0] = killers[1] = TMOVE{0, 0, 0};
+    killers[0] = killers[1] = NOMOVEYET;
+  REFUTATION = NOMOVEYET;
   TSEARCH s;
   TREACH mine, theirs;
   GATHERREACH(side, mine);
