@@ -18,16 +18,25 @@
 //   knowing on which side it lies is enough. That is what an alpha-beta search with the
 //   window (alpha, beta) answers (fail-soft: a value at or below alpha is an upper bound, one
 //   at or above beta a lower bound, anything between is exact), and it may try the moves
-//   below the root in any order (TMOVESOURCE): captures by gain, then the moves to empty
-//   squares that lately stopped a search at the same depth (KILLERS), then the other moves
-//   to empty squares by worth. No table of searched positions is kept: a position comes
-//   back within a search only when one side's two moves swap places, which at depth 5
-//   first happens at the leaves' parents, and they are cheaper to search than to look up
-//   (measured: a table there made the search slower, and deeper it was never hit).
+//   below the root in any order (TMOVESOURCE): captures by gain, the least valuable piece
+//   first, then the moves to empty squares that lately stopped a search at the same depth
+//   (KILLERS), then the other moves to empty squares by worth. At a leaf's parent, the
+//   capture that settled the last leaf's parent (REFUTATION) and the capture of the most
+//   valuable piece (BESTCAPTURE) come before any list is made; most leaves' parents need no
+//   more. No table of searched positions is kept: a position comes back within a search
+//   only when one side's two moves swap places, which at depth 5 first happens at the
+//   leaves' parents, and they are cheaper to search than to look up (measured: a table
+//   there made the search slower, and deeper it was never hit).
 // - At the deepest level a move is worth its gain alone, so the level's value is its
 //   highest gain and no move is played (LEAFVALUE). A capture gains at least 100 and a move
 //   to an empty square at most 8, so the highest gain is a capture's whenever there is one,
-//   else the best worth among the empty squares that a piece can go to.
+//   else the best worth among the empty squares that a piece can go to. So only the squares
+//   that each side's pieces reach are needed (TREACH). A move from one square to another
+//   changes them only for the piece that moves, a piece it takes, a pawn that becomes a
+//   queen and a slider that reaches either square (CARRYREACH), so they are found once at
+//   the root and carried from move to move; the moves of a leaf's parent are not even
+//   played, as the deepest level's value after each comes from the reach carried past it
+//   (LEAFVALUEAFTER).
 // - A side's value one level above is at least 0 whenever it has a move, since no gain is
 //   negative. So at a leaf's parent a move is worth at most its own gain whenever the reply
 //   side keeps a move, and one whose gain cannot beat the best so far is not played
@@ -585,9 +594,8 @@ bool STILLACAPTURE(std::int32_t side, TMOVE& move) {
   const std::int32_t moving = P.square[move.from] * side, taken = P.square[move.to] * side;
   if (move.from == move.to || moving <= 0 || taken >= 0) return false;
   const int us = COLOUR(side), kind = KINDINDEX(moving);
-  const std::uint64_t attacks = kind == PAWN
-                                    ? MASKS.pawncaptures[us][move.from]
-                                    : ATTACKS(kind, move.from, P.pieces[0] | P.pieces[1]);
+  const std::uint64_t attacks = kind == PAWN ? MASKS.pawncaptures[us][move.from]
+                                             : ATTACKS(kind, move.from, P.pieces[0] | P.pieces[1]);
   move.gain = GAIN(move.to);
   return (attacks & BIT(move.to)) != 0;
 }
@@ -669,8 +677,8 @@ std::int32_t LEAFPARENT(TSEARCH& s, std::int32_t side, std::int32_t alpha, std::
   return best;
 }
 
-std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha,
-                    std::int32_t beta, const TREACH& mine, const TREACH& theirs);
+std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha, std::int32_t beta,
+                    const TREACH& mine, const TREACH& theirs);
 
 // Plays side's move and returns the other side's value after it as SEARCH gives it, with
 // depth plies left; mine and theirs are the two sides' reach before the move.
@@ -697,8 +705,8 @@ std::int32_t SEARCHAFTER(TSEARCH& s, std::int32_t side, const TMOVE& move, int d
 // The value of the position for side with depth plies to search (three or more), as an
 // alpha-beta search with the window (alpha, beta) gives it (fail-soft); mine and theirs are
 // the reach of side and of the other side.
-std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha,
-                    std::int32_t beta, const TREACH& mine, const TREACH& theirs) {
+std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha, std::int32_t beta,
+                    const TREACH& mine, const TREACH& theirs) {
   std::int32_t best = NOMOVE;
   TMOVESOURCE source(side, mine, KILLERS[depth]);
   for (int i = 0;; ++i) {
@@ -755,9 +763,9 @@ std::int64_t EVALUATE(std::int64_t side64, std::int64_t bound) {
     std::int32_t value = move.gain;
     if (depth > 1) {
       // The window asks: does the move beat alpha, and by how much while below beta?
-      value -= SEARCHAFTER(s, side, move, depth - 1,
-                           std::min(move.gain - beta, move.gain - alpha - 1), move.gain - alpha,
-                           mine, theirs);
+      value -=
+          SEARCHAFTER(s, side, move, depth - 1, std::min(move.gain - beta, move.gain - alpha - 1),
+                      move.gain - alpha, mine, theirs);
     }
     if (value <= alpha) continue;  // the defined improvement test is strict
     alpha = value;
