@@ -1,5 +1,5 @@
 // morvane-bench: searches a fixed set of positions exactly as "go" does and prints, for each,
-// the move chosen, the moves the search played (nodes) and the time from the search's start
+// the move chosen, the moves the search examined (nodes) and the time from the search's start
 // to the chosen move (the median of the repetitions); then the totals and the rate, and the
 // same for the plain search (PLAINEVALUATE, the definition read line by line) run in the same
 // process, with the speed-up between them. Each position's move must be the plain search's.

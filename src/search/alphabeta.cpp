@@ -460,7 +460,7 @@ std::uint64_t MOBILEPIECES(std::int32_t side) {
 // --- The search below the root ----------------------------------------------------------------
 
 struct TSEARCH {
-  std::uint64_t nodes = 0;  // moves played
+  std::uint64_t nodes = 0;  // moves examined
 };
 
 // The moves of one piece: where it stands and where it can go.

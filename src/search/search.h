@@ -21,7 +21,7 @@ extern std::int64_t SCORE;
 // writes the root's entry (LEVEL + 1) only; the exhaustive search (builds.h)
 // writes every level's.
 extern std::int64_t BESTA[8], BESTB[8], BESTX[8], BESTY[8];
-// Moves the searches have played since the program started (the exhaustive
+// Moves the searches have examined since the program started (the exhaustive
 // search counts every move it examines, at every level).
 extern std::uint64_t SEARCHNODES;
 
