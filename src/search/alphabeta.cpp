@@ -293,13 +293,13 @@ inline std::int32_t HIGHESTGAIN(std::uint64_t reach, std::uint64_t enemy, std::u
 
 // --- What each side's pieces reach ------------------------------------------------------
 
-// A side's pieces other than pawns, each with every square it attacks: a knight's or a
-// king's squares, a slider's rays up to and including the first piece on each. It is found
-// once at the root and then carried from each position to the next, since a move from one
-// square to another changes it only for the piece that moves, a piece it takes, a pawn that
-// becomes a queen, and a slider that attacks either square: leaving a square that a slider
-// does not reach opens none of its rays, and arriving on one does not block them. Pawns are
-// found from their squares each time, which is cheap.
+// A side's sliders (bishops, rooks, queens), each with every square it attacks: its rays up
+// to and including the first piece on each. It is found once at the root and then carried
+// from each position to the next, since a move from one square to another changes it only
+// for the piece that moves, a piece it takes, a pawn that becomes a queen, and a slider that
+// attacks either square: leaving a square that a slider does not reach opens none of its
+// rays, and arriving on one does not block them. Knights, kings and pawns attack squares
+// fixed by where they stand, so they are found from their squares each time, which is cheap.
 struct TREACH {
   int count = 0;
   std::uint8_t square[64];
@@ -328,14 +328,20 @@ inline std::uint64_t ATTACKS(int kind, int from, std::uint64_t occupied) {
   }
 }
 
-constexpr bool SLIDES(int kind) {
-  return kind == BISHOP || kind == ROOK || kind == QUEEN;
+// Where the knights and kings of kinds (a side's pieces by kind) reach, but those on gone.
+inline std::uint64_t LEAPERREACH(const std::uint64_t (&kinds)[6], std::uint64_t gone) {
+  std::uint64_t reach = 0;
+  for (std::uint64_t knights = kinds[KNIGHT] & ~gone; knights != 0; knights &= knights - 1)
+    reach |= MASKS.knight[__builtin_ctzll(knights)];
+  for (std::uint64_t kings = kinds[KING] & ~gone; kings != 0; kings &= kings - 1)
+    reach |= MASKS.king[__builtin_ctzll(kings)];
+  return reach;
 }
 
 // side's reach in P, the least valuable kinds first.
 void GATHERREACH(std::int32_t side, TREACH& reach) {
   const std::uint64_t occupied = P.pieces[0] | P.pieces[1];
-  for (const int kind : {KNIGHT, BISHOP, ROOK, QUEEN, KING})
+  for (const int kind : {BISHOP, ROOK, QUEEN})
     for (std::uint64_t pieces = P.kinds[COLOUR(side)][kind]; pieces != 0; pieces &= pieces - 1) {
       const int from = __builtin_ctzll(pieces);
       reach.ADD(from, kind, ATTACKS(kind, from, occupied));
@@ -352,7 +358,7 @@ void CARRYREACH(const TREACH& before, int from, int to, std::uint64_t occupied, 
     if (square == to) continue;  // taken
     if (square == from) {
       after.ADD(to, kind, ATTACKS(kind, to, occupied));
-    } else if (SLIDES(kind) && (before.attacks[i] & touched) != 0) {
+    } else if ((before.attacks[i] & touched) != 0) {
       after.ADD(square, kind, ATTACKS(kind, square, occupied));
     } else {
       after.ADD(square, kind, before.attacks[i]);
@@ -366,7 +372,8 @@ void CARRYREACH(const TREACH& before, int from, int to, std::uint64_t occupied, 
 std::int32_t LEAFVALUE(std::int32_t side, const TREACH& reach) {
   const int us = COLOUR(side);
   const std::uint64_t enemy = P.pieces[1 - us], empty = ~(P.pieces[us] | enemy);
-  std::uint64_t all = PAWNREACH(side, P.kinds[us][PAWN], enemy, empty);
+  std::uint64_t all =
+      PAWNREACH(side, P.kinds[us][PAWN], enemy, empty) | LEAPERREACH(P.kinds[us], 0);
   for (int i = 0; i < reach.count; ++i)
     all |= reach.attacks[i];
   return HIGHESTGAIN(all, enemy, empty);
@@ -386,7 +393,8 @@ std::int32_t LEAFVALUEAFTER(std::int32_t side, const TREACH& reach, const TMOVE&
   const std::uint64_t occupied = (P.pieces[us] & ~to) | enemy;
   const bool moved = earlier.from != earlier.to;
   const std::uint64_t touched = from | to | (moved ? BIT(earlier.from) | BIT(earlier.to) : 0);
-  std::uint64_t all = PAWNREACH(side, P.kinds[us][PAWN] & ~to, enemy, ~occupied);
+  std::uint64_t all =
+      PAWNREACH(side, P.kinds[us][PAWN] & ~to, enemy, ~occupied) | LEAPERREACH(P.kinds[us], to);
   bool carried = false;  // whether the piece that moved earlier is one of reach's
   for (int i = 0; i < reach.count; ++i) {
     int square = reach.square[i];
@@ -397,9 +405,8 @@ std::int32_t LEAFVALUEAFTER(std::int32_t side, const TREACH& reach, const TMOVE&
       carried = true;
     }
     if (square == move.to) continue;  // taken
-    all |= mover || (SLIDES(kind) && (reach.attacks[i] & touched) != 0)
-               ? ATTACKS(kind, square, occupied)
-               : reach.attacks[i];
+    all |= mover || (reach.attacks[i] & touched) != 0 ? ATTACKS(kind, square, occupied)
+                                                      : reach.attacks[i];
   }
   // A pawn that became a queen with the earlier move.
   if (moved && !carried && earlier.to != move.to && (P.kinds[us][QUEEN] & BIT(earlier.to)) != 0)
@@ -501,10 +508,19 @@ struct TMOVESOURCE {
       const std::uint64_t targets = (MASKS.pawncaptures[us][from] & enemy) | steps;
       if (targets != 0) pieces[piececount++] = {from, targets};
     }
+    auto leapers = [&](std::uint64_t squares, const std::uint64_t(&masks)[64]) {
+      for (; squares != 0; squares &= squares - 1) {
+        const int from = __builtin_ctzll(squares);
+        const std::uint64_t targets = masks[from] & ~own;
+        if (targets != 0) pieces[piececount++] = {from, targets};
+      }
+    };
+    leapers(P.kinds[us][KNIGHT], MASKS.knight);
     for (int i = 0; i < reach.count; ++i) {
       const std::uint64_t targets = reach.attacks[i] & ~own;
       if (targets != 0) pieces[piececount++] = {reach.square[i], targets};
     }
+    leapers(P.kinds[us][KING], MASKS.king);
     for (int i = 0; i < piececount; ++i) {
       for (std::uint64_t bits = pieces[i].reach & enemy; bits != 0; bits &= bits - 1) {
         const int to = __builtin_ctzll(bits);
@@ -551,7 +567,8 @@ struct TMOVESOURCE {
 bool BESTCAPTURE(std::int32_t side, const TREACH& reach, TMOVE& capture, std::uint64_t& targets) {
   const int us = COLOUR(side);
   const std::uint64_t enemy = P.pieces[1 - us];
-  std::uint64_t attacked = PAWNREACH(side, P.kinds[us][PAWN], enemy, 0);
+  const std::uint64_t(&kinds)[6] = P.kinds[us];
+  std::uint64_t attacked = PAWNREACH(side, kinds[PAWN], enemy, 0) | LEAPERREACH(kinds, 0);
   for (int i = 0; i < reach.count; ++i)
     attacked |= reach.attacks[i];
   targets = attacked & enemy;
@@ -563,16 +580,19 @@ bool BESTCAPTURE(std::int32_t side, const TREACH& reach, TMOVE& capture, std::ui
       if (pieces & WORTHIS[worth]) to = __builtin_ctzll(pieces & WORTHIS[worth]);
   }
   int from = -1;
-  if (const std::uint64_t pawns = MASKS.pawncaptures[1 - us][to] & P.kinds[us][PAWN]) {
+  if (const std::uint64_t pawns = MASKS.pawncaptures[1 - us][to] & kinds[PAWN]) {
     from = __builtin_ctzll(pawns);
+  } else if (const std::uint64_t knights = MASKS.knight[to] & kinds[KNIGHT]) {
+    from = __builtin_ctzll(knights);
   } else {
-    int least = KING + 1;
+    int least = KING;
     for (int i = 0; i < reach.count; ++i) {
       if ((reach.attacks[i] & BIT(to)) != 0 && reach.kind[i] < least) {
         least = reach.kind[i];
         from = reach.square[i];
       }
     }
+    if (from < 0) from = __builtin_ctzll(MASKS.king[to] & kinds[KING]);
   }
   capture = {static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to), GAIN(to)};
   return true;
