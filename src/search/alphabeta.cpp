@@ -67,6 +67,11 @@ struct TMOVE {
   std::int32_t gain;
 };
 
+// Whether two moves go from and to the same squares.
+constexpr bool SAMEMOVE(const TMOVE& a, const TMOVE& b) {
+  return a.from == b.from && a.to == b.to;
+}
+
 // The most moves a side can have: a position may hold up to 64 pieces, none with more
 // than 27 moves.
 constexpr int MOVECAPACITY = 64 * 27;
@@ -604,7 +609,7 @@ constexpr TMOVE NOKILLERS[2] = {NOMOVEYET, NOMOVEYET};
 
 void REMEMBERKILLER(int depth, const TMOVE& move) {
   TMOVE(&killers)[2] = KILLERS[depth];
-  if (killers[0].from == move.from && killers[0].to == move.to) return;
+  if (SAMEMOVE(killers[0], move)) return;
   killers[1] = killers[0];
   killers[0] = move;
 }
@@ -667,8 +672,7 @@ std::int32_t LEAFPARENT(TSEARCH& s, std::int32_t side, std::int32_t alpha, std::
   if (BESTCAPTURE(side, mine, first, targets)) {
     if (first.gain <= std::max(alpha, best) && keepsamove(targets))
       return std::max(best, first.gain);
-    const bool same = first.from == tried.from && first.to == tried.to;
-    if (!same && tryit(first)) return best;
+    if (!SAMEMOVE(first, tried) && tryit(first)) return best;
   }
   TMOVESOURCE source(side, mine, NOKILLERS);
   for (int i = 0;; ++i) {
@@ -685,9 +689,7 @@ std::int32_t LEAFPARENT(TSEARCH& s, std::int32_t side, std::int32_t alpha, std::
       continue;
     }
     const TMOVE move = source.moves[i];
-    if ((move.from == first.from && move.to == first.to) ||
-        (move.from == tried.from && move.to == tried.to))
-      continue;  // tried first
+    if (SAMEMOVE(move, first) || SAMEMOVE(move, tried)) continue;  // tried first
     if (move.gain <= std::max(alpha, best) && keepsamove(BIT(move.to))) {
       best = std::max(best, move.gain);
       continue;
