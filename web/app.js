@@ -1,147 +1,530 @@
 // The page's side of a game against Morvane: the board, the person's moves (checked by
-// chess.js, which also decides how a game ends), and the engine in its Web Worker. Every
-// text that comes from outside (a FEN or PGN typed or linked, the engine's lines) reaches
-// the page as text (textContent, value), never as HTML.
-import { Chess, validateFen } from './vendor/chess.js/chess.js';
+// chess.js and rules.js), and the engine in its Web Worker (engine.js).
+//
+// The order of events is the same for every move: the move is made in the game, the page
+// is drawn (draw), then the next turn starts (nextTurn), which asks the engine for its move
+// when it is the engine's turn. Every change of game (new game, take-back, a FEN, a PGN, a
+// link, a change of side) goes through changeGame, which also clears what belonged to the
+// game before: the promotion dialog, the panes and the message.
+//
+// Every text that comes from outside (a FEN or PGN typed or linked, the engine's lines)
+// reaches the page as text (textContent, value), never as HTML.
+import { Chess } from './vendor/chess.js/chess.js';
 import { Chessboard, COLOR, INPUT_EVENT_TYPE } from './vendor/cm-chessboard/src/Chessboard.js';
-import { Markers, MARKER_TYPE } from './vendor/cm-chessboard/src/extensions/markers/Markers.js';
+import { Markers } from './vendor/cm-chessboard/src/extensions/markers/Markers.js';
 import { PromotionDialog } from './vendor/cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js';
+import { Accessibility } from './vendor/cm-chessboard/src/extensions/accessibility/Accessibility.js';
 import { Engine, placementOfBoardLines } from './engine.js';
+import { gameEnd, positionProblem, readTypedMove } from './rules.js';
 
 const START_FEN = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
 const $ = (id) => document.getElementById(id);
+const colourName = (colour) => (colour === 'w' ? 'White' : 'Black');
+const uciOf = (move) => move.from + move.to + (move.promotion ?? '');
 
-const game = {
-  chess: new Chess(),
-  startFen: START_FEN,
-  person: 'w',     // the colour the person plays
-  generation: 0,   // changes with every new game and take-back: a search for an older game is dropped
-  thinking: false, // a search is under way
-  promotion: null, // the person's promotion move waiting for its piece: { from, to }
+// Squares marked on the board: the last move, a king in check (or mated), and where the
+// piece the person has picked up can go.
+const MARK = {
+  lastMove: { class: 'marker-last-move', slice: 'markerSquare' },
+  check: { class: 'marker-check', slice: 'markerCircleFilled' },
+  mate: { class: 'marker-mate', slice: 'markerSquare' },
+  picked: { class: 'marker-picked', slice: 'markerSquare' },
+  target: { class: 'marker-target', slice: 'markerDot' },
+  capture: { class: 'marker-capture', slice: 'markerCircle' },
 };
 
+const game = {
+  chess: new Chess(),  // the live game: its start position and every move since
+  startFen: START_FEN,
+  person: 'w',         // the colour the person plays
+  generation: 0,       // changes with every change of game: a reply for an older game is dropped
+  thinking: false,     // the engine is searching this game's position
+  shown: null,         // the number of moves shown while looking back; null: the live position
+  promotion: null,     // the person's move to the last rank, waiting for its piece: { from, to }
+};
+
+// The engine starts at once; until it has answered "readyok" the page says so and takes no
+// move. Its failure, at any time, is said in the status line.
 const engine = new Engine('morvane.js');
+let engineReady = false;
+engine.ready.then(() => {
+  engineReady = true;
+  performance.mark('morvane-ready');
+  draw();
+  nextTurn();
+}, () => {});
+engine.onfailure = () => draw();
+
 const board = new Chessboard($('board'), {
   position: START_FEN,
   assetsUrl: 'vendor/cm-chessboard/assets/',
   style: { pieces: { file: 'pieces/standard.svg' }, animationDuration: 150 },
-  extensions: [{ class: Markers }, { class: PromotionDialog, props: { language: 'en' } }],
+  extensions: [
+    { class: Markers, props: { autoMarkers: null } },
+    { class: PromotionDialog, props: { language: 'en' } },
+    {
+      class: Accessibility,
+      props: {
+        language: 'en', keyboardMoveInput: true, movePieceForm: false, boardAsTable: false,
+        piecesAsList: false, brailleNotationInAlt: false,
+      },
+    },
+  ],
 });
 
-const colourName = (colour) => (colour === 'w' ? 'White' : 'Black');
-const uciOf = (move) => move.from + move.to + (move.promotion ?? '');
+// --- The game -------------------------------------------------------------------------
+
+// Starts a game from fen with the moves (SAN or { from, to, promotion }) played since, the
+// person playing colour and the PGN tags given; false, with a message and the game as it
+// was, when the position cannot start a game or a move is not legal there.
+function changeGame(fen, colour, moves = [], tags = {}) {
+  const problem = positionProblem(fen);
+  if (problem) {
+    say(`That position cannot start a game: ${problem}. The game is unchanged.`);
+    return false;
+  }
+  const chess = new Chess(fen);
+  for (const move of moves) {
+    try {
+      chess.move(move);
+    } catch {
+      say(`The move ${typeof move === 'string' ? move : uciOf(move)} is not legal there. The game is unchanged.`);
+      return false;
+    }
+  }
+  for (const [name, value] of Object.entries(tags)) {
+    if (name !== 'Result' && name !== 'SetUp' && name !== 'FEN') chess.setHeader(name, value);
+  }
+  chess.setHeader('Result', gameEnd(chess)?.result ?? '*');
+  game.chess = chess;
+  game.startFen = fen;
+  game.person = colour;
+  startAfresh();
+  turnBoard(colour === 'w' ? COLOR.white : COLOR.black);
+  draw();
+  announce(`New game: you play ${colourName(colour)}.`);
+  nextTurn();
+  return true;
+}
+
+// What belongs to the game as it was goes: a search under way is dropped when it answers,
+// and the promotion dialog, the message, the engine's panes and any look back go now.
+function startAfresh() {
+  game.generation += 1;
+  game.thinking = false;
+  game.shown = null;
+  cancelPromotion();
+  board.cancelMoveInput();
+  clearTargets();
+  say('');
+  showSearch(null);
+  showEngineBoard(null);
+}
+
+// Back to the person's last move: the engine's reply (if any) and the person's move go.
+function takeBack() {
+  if (!canTakeBack()) return;
+  const chess = game.chess;
+  do chess.undo(); while (chess.history().length > 0 && chess.turn() !== game.person);
+  chess.setHeader('Result', '*');
+  startAfresh();
+  draw();
+  announce(`Taken back. ${statusText()}`);
+  nextTurn();
+}
+
+function canTakeBack() {
+  return game.chess.history({ verbose: true }).some((move) => move.color === game.person);
+}
+
+// The person's move: played in the game, drawn, then the engine's turn.
+function personMoves(move) {
+  const played = tryMove(move);
+  if (!played) return false;
+  say('');
+  $('move-text').value = '';
+  afterMove(`You played ${played.san}.`);
+  return true;
+}
+
+// After a move of either side: the game's result once it has ended, the page drawn and
+// the move told, then the next turn.
+function afterMove(told) {
+  const end = gameEnd(game.chess);
+  if (end) game.chess.setHeader('Result', end.result);
+  draw();
+  announce(`${told} ${statusText()}`);
+  nextTurn();
+}
+
+// Plays a move in the game; the move played, or null when it is not legal.
+function tryMove(move) {
+  try {
+    return game.chess.move(move);
+  } catch {
+    return null;
+  }
+}
+
+// After every move and change of game, and once the engine is ready: the engine's turn,
+// if it is its move in a game that goes on.
+function nextTurn() {
+  if (engineReady && !game.thinking && !gameEnd(game.chess) && game.chess.turn() !== game.person) {
+    engineTurn();
+  }
+}
+
+async function engineTurn() {
+  const generation = game.generation;
+  const placement = game.chess.fen().split(' ')[0];
+  const moves = game.chess.history({ verbose: true }).map(uciOf);
+  game.thinking = true;
+  draw();
+  let result;
+  try {
+    result = await engine.think(game.startFen, moves);
+  } catch {
+    if (generation === game.generation) game.thinking = false;
+    draw();  // the engine's failure is said in the status
+    return;
+  }
+  if (generation !== game.generation) return;  // the game has changed meanwhile
+  game.thinking = false;
+  showEngineBoard(result.boardLines, placement);
+  const move = result.bestmove;
+  const played = move !== '0000' &&
+    tryMove({ from: move.slice(0, 2), to: move.slice(2, 4), promotion: move[4] });
+  showSearch(result, played ? played.san : null);
+  if (!played) {
+    say(`Morvane answered "${move}", which is no legal move here. Start a new game or take back.`);
+    draw();
+    return;
+  }
+  afterMove(`Morvane played ${played.san}.`);
+}
+
+// The status line's words for the game as it stands.
+function statusText() {
+  if (engine.failure) return engine.failure.message;
+  const end = gameEnd(game.chess);
+  if (end) return endText(end);
+  if (!isLive()) return 'You are looking back at the game. Play goes on from its latest move.';
+  if (!engineReady) return 'Starting the engine…';
+  if (game.chess.turn() === game.person) {
+    return game.chess.inCheck() ? 'Check! Your move.' : 'Your move.';
+  }
+  return game.thinking ? 'Morvane is thinking…' : 'Morvane is to move.';
+}
+
+function endText(end) {
+  const result = end.result.replace('1/2-1/2', '½–½').replace('-', '–');
+  if (end.reason === 'checkmate') {
+    return `Checkmate: ${end.winner === game.person ? 'you win' : 'Morvane wins'} (${result}).`;
+  }
+  return `Draw by ${end.reason} (${result}).`;
+}
+
+// --- Drawing --------------------------------------------------------------------------
+
+// The board's latest change of position, done when its pieces have stopped moving.
+let boardMoving = Promise.resolve();
+
+function isLive() {
+  return game.shown === null;
+}
+
+// The moves of the game up to the position shown.
+function shownMoves() {
+  const history = game.chess.history({ verbose: true });
+  return isLive() ? history : history.slice(0, game.shown);
+}
+
+// The FEN of the position shown, and a chess.js game standing there.
+function shownGame() {
+  if (isLive()) return game.chess;
+  const chess = new Chess(game.startFen);
+  for (const move of shownMoves()) chess.move(move);
+  return chess;
+}
+
+function draw() {
+  const shown = shownGame();
+  boardMoving = board.setPosition(shown.fen(), true);
+  $('board').dataset.fen = shown.fen();
+  drawMarkers(shown);
+  drawMoves();
+  drawStatus();
+  $('pgn').value = game.chess.pgn();
+  $('fen').value = game.chess.fen();
+  $('side').value = game.person;
+  $('take-back').disabled = !canTakeBack();
+  const plies = game.chess.history().length, at = isLive() ? plies : game.shown;
+  $('first').disabled = $('back').disabled = at === 0;
+  $('forward').disabled = $('last').disabled = at === plies;
+  $('to-live').hidden = isLive();
+  enableInputWhenSettled();
+}
+
+function drawMarkers(shown) {
+  board.removeMarkers(MARK.lastMove);
+  board.removeMarkers(MARK.check);
+  board.removeMarkers(MARK.mate);
+  const last = shownMoves().at(-1);
+  if (last) {
+    board.addMarker(MARK.lastMove, last.from);
+    board.addMarker(MARK.lastMove, last.to);
+  }
+  if (shown.inCheck()) {
+    const king = shown.findPiece({ type: 'k', color: shown.turn() })[0];
+    board.addMarker(shown.isCheckmate() ? MARK.mate : MARK.check, king);
+  }
+}
+
+function drawStatus() {
+  const status = $('status');
+  const end = gameEnd(game.chess);
+  let state = 'waiting';
+  if (engine.failure) state = 'error';
+  else if (end) state = 'over';
+  else if (!isLive()) state = 'looking-back';
+  else if (!engineReady) state = 'starting';
+  else if (game.chess.turn() !== game.person) state = 'thinking';
+  status.dataset.state = state;
+  $('status-text').textContent = statusText();
+}
+
+// The move list: numbered rows of two moves, each a button that shows its position, the
+// result after the last, and always the move shown in view.
+function drawMoves() {
+  const list = $('moves');
+  const history = game.chess.history();
+  const firstIsBlack = game.startFen.split(' ')[1] === 'b';
+  const firstNumber = Number(game.startFen.split(' ')[5]) || 1;
+  const current = isLive() ? history.length : game.shown;
+  list.replaceChildren();
+  const cells = firstIsBlack ? [null, ...history] : [...history];
+  for (let i = 0; i < cells.length; i += 2) {
+    const row = document.createElement('li');
+    const number = document.createElement('span');
+    number.className = 'number';
+    number.textContent = `${firstNumber + i / 2}.`;
+    row.append(number);
+    for (const [j, san] of cells.slice(i, i + 2).entries()) {
+      const ply = i + j + (firstIsBlack ? 0 : 1);  // moves played up to and with this one
+      if (san === null) {
+        const gap = document.createElement('span');
+        gap.textContent = '…';
+        row.append(gap);
+        continue;
+      }
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.className = 'move';
+      button.textContent = san;
+      button.dataset.ply = ply;
+      if (ply === current) button.setAttribute('aria-current', 'step');
+      row.append(button);
+    }
+    list.append(row);
+  }
+  const end = gameEnd(game.chess);
+  if (end) {
+    const row = document.createElement('li');
+    row.className = 'result';
+    row.textContent = end.result;
+    list.append(row);
+  }
+  list.dataset.plies = history.length;
+  const target = list.querySelector('[aria-current]') ?? list.lastElementChild;
+  if (target) keepInView(list, target.closest('li'));
+}
+
+// Scrolls list (only the list, not the page) so that item is within it.
+function keepInView(list, item) {
+  const top = item.getBoundingClientRect().top - list.getBoundingClientRect().top + list.scrollTop;
+  const bottom = top + item.offsetHeight;
+  if (bottom > list.scrollTop + list.clientHeight) {
+    list.scrollTop = Math.max(0, bottom - list.clientHeight);
+  } else if (top < list.scrollTop) {
+    list.scrollTop = top;
+  }
+}
+
+// The board takes the person's moves only on the live position, on the person's turn,
+// and once its pieces have stopped moving (a click during the engine's move would be lost).
+function enableInputWhenSettled() {
+  const moving = boardMoving;
+  const open = () => engineReady && !engine.failure && isLive() && !game.promotion &&
+    !gameEnd(game.chess) && game.chess.turn() === game.person;
+  if (board.isMoveInputEnabled()) board.disableMoveInput();
+  delete $('board').dataset.accepting;
+  if (!open()) return;
+  Promise.all([moving, turning]).then(() => {
+    if (moving !== boardMoving || !open() || board.isMoveInputEnabled()) return;
+    board.enableMoveInput(onBoardInput, game.person === 'w' ? COLOR.white : COLOR.black);
+    $('board').dataset.accepting = game.person;
+  });
+}
+
+// Only the newest of several quick changes of orientation counts; each waits for the one
+// before, since the board drops a turn asked for while it is turning.
+let wantedOrientation = COLOR.white;
+let turning = Promise.resolve();
+function turnBoard(orientation) {
+  wantedOrientation = orientation;
+  turning = turning.then(async () => {
+    if (board.getOrientation() !== wantedOrientation) await board.setOrientation(wantedOrientation);
+  });
+}
+
+// --- The person's moves on the board ----------------------------------------------------
+
+function onBoardInput(event) {
+  switch (event.type) {
+    case INPUT_EVENT_TYPE.moveInputStarted:
+      return pickUp(event.squareFrom);
+    case INPUT_EVENT_TYPE.validateMoveInput:
+      return putDown(event.squareFrom, event.squareTo);
+    case INPUT_EVENT_TYPE.moveInputCanceled:
+      clearTargets();
+      return true;
+    default:
+      return true;
+  }
+}
+
+// A piece picked up: true when it can move, and its targets marked.
+function pickUp(square) {
+  const moves = game.chess.moves({ square, verbose: true });
+  clearTargets();
+  if (moves.length > 0) board.addMarker(MARK.picked, square);
+  for (const move of moves) {
+    board.addMarker(move.captured ? MARK.capture : MARK.target, move.to);
+  }
+  return moves.length > 0;
+}
+
+function clearTargets() {
+  board.removeMarkers(MARK.picked);
+  board.removeMarkers(MARK.target);
+  board.removeMarkers(MARK.capture);
+}
+
+// A piece put down on square to: true when that is a legal move, which the board then
+// finishes on its own; the game follows once the board has taken the move.
+function putDown(from, to) {
+  clearTargets();
+  const moves = game.chess.moves({ square: from, verbose: true }).filter((m) => m.to === to);
+  if (moves.length === 0) return false;
+  const generation = game.generation;
+  setTimeout(() => {
+    if (generation !== game.generation) return;
+    if (moves[0].promotion) askForPromotion(from, to);
+    else personMoves({ from, to });
+  });
+  return true;
+}
+
+// Asks which piece a pawn reaching the last rank becomes; the move is played only in the
+// game it was made in (a take-back or a new game closes the dialog).
+function askForPromotion(from, to) {
+  const generation = game.generation;
+  game.promotion = { from, to };
+  enableInputWhenSettled();
+  board.showPromotionDialog(to, game.person === 'w' ? COLOR.white : COLOR.black, (result) => {
+    if (generation !== game.generation) return;
+    game.promotion = null;
+    if (result && result.piece) personMoves({ from, to, promotion: result.piece.charAt(1) });
+    else draw();  // declined: the pawn goes back
+  });
+}
+
+function cancelPromotion() {
+  game.promotion = null;
+  const dialog = board.getExtension(PromotionDialog);
+  // The dialog has no public way to close; hidden is its closed state.
+  if (board.isPromotionDialogShown()) dialog.setDisplayState('hidden');
+}
+
+// --- Typed moves ------------------------------------------------------------------------------
+
+function playTyped(text) {
+  if (!text.trim()) return;
+  if (!isLive() || !engineReady || engine.failure || gameEnd(game.chess) || game.thinking ||
+      game.chess.turn() !== game.person || game.promotion) {
+    say('It is not your move.');
+    return;
+  }
+  const read = readTypedMove(game.chess, text);
+  if (!read) {
+    say(`"${text.trim()}" is not a legal move here.`);
+  } else if (read.move) {
+    personMoves(read.move);
+  } else {
+    $('move-text').value = '';
+    askForPromotion(read.from, read.to);
+  }
+}
+
+// --- Looking back through the game ------------------------------------------------------------
+
+function showPly(ply) {
+  const plies = game.chess.history().length;
+  const target = Math.max(0, Math.min(plies, ply));
+  game.shown = target === plies ? null : target;
+  cancelPromotion();
+  clearTargets();
+  board.cancelMoveInput();
+  draw();
+}
+
+function step(delta) {
+  showPly((isLive() ? game.chess.history().length : game.shown) + delta);
+}
+
+// --- The panes -------------------------------------------------------------------------------
 
 function say(text) {
   $('message').textContent = text;
 }
 
-// --- The game -----------------------------------------------------------------------
-
-// Starts a game from fen, with the moves (SAN) played since, and the person playing
-// colour; false (and the game as it was) when chess.js does not accept the FEN.
-function startGame(fen, colour, moves = []) {
-  const check = validateFen(fen);
-  if (!check.ok) {
-    say(`That FEN was not accepted: ${check.error} The game is unchanged.`);
-    return false;
-  }
-  game.chess = new Chess(fen);
-  for (const move of moves) game.chess.move(move);
-  game.startFen = game.chess.fen();
-  game.person = colour;
-  game.generation += 1;
-  game.promotion = null;
-  say('');
-  board.setOrientation(colour === 'w' ? COLOR.white : COLOR.black);
-  render();
-  return true;
+// Tells screen readers what happened, and the status line.
+function announce(text) {
+  $('announcer').textContent = text;
 }
 
-// How the game has ended, or null while it goes on.
-function ending() {
-  const chess = game.chess;
-  if (chess.isCheckmate()) {
-    const winner = chess.turn() === 'w' ? 'b' : 'w';
-    return `Checkmate: ${winner === game.person ? 'you win' : 'Morvane wins'}.`;
-  }
-  if (chess.isStalemate()) return 'Draw by stalemate.';
-  if (chess.isInsufficientMaterial()) return 'Draw: neither side has the material to mate.';
-  if (chess.isThreefoldRepetition()) return 'Draw by threefold repetition.';
-  if (chess.isDrawByFiftyMoves()) return 'Draw by the fifty-move rule.';
-  return null;
-}
-
-// Plays a move in the game; false when it is not legal.
-function applyMove(move) {
-  try {
-    game.chess.move(move);
-    return true;
-  } catch {
-    return false;
-  }
-}
-
-function play(move) {
-  if (!applyMove(move)) return false;
-  render();
-  return true;
-}
-
-function takeBack() {
-  if (game.chess.history().length === 0) return;
-  game.chess.undo();
-  // Back to the person's own move: undo the engine's reply and the move before it.
-  if (game.chess.turn() !== game.person && game.chess.history().length > 0) game.chess.undo();
-  game.generation += 1;
-  game.promotion = null;
-  render();
-}
-
-// --- The engine's turn --------------------------------------------------------------
-
-async function engineTurn() {
-  game.thinking = true;
-  const generation = game.generation;
-  const placement = game.chess.fen().split(' ')[0];
-  const moves = game.chess.history({ verbose: true }).map(uciOf);
-  showStatus();
-  let result;
-  try {
-    result = await engine.think(game.startFen, moves);
-  } catch (error) {
-    game.thinking = false;
-    say(`The engine failed: ${error.message}`);
-    showStatus();
+// The engine's last search, summed up for a player (its move in SAN, when it is one); its
+// root moves folded away.
+function showSearch(result, san = null) {
+  const summary = $('search-summary');
+  if (!result) {
+    delete summary.dataset.bestmove;
+    summary.textContent = 'No move yet in this game.';
+    $('currmoves').textContent = '';
+    $('search-details').hidden = true;
     return;
   }
-  game.thinking = false;
-  if (generation !== game.generation) {
-    render(); // the game changed meanwhile: the search is for a position that has gone
-    return;
-  }
-  showSearch(result);
-  checkEngineBoard(result.boardLines, placement);
-  const move = result.bestmove;
-  const played = move !== '0000' &&
-    play({ from: move.slice(0, 2), to: move.slice(2, 4), promotion: move[4] });
-  if (!played) {
-    say(`Morvane answered "${move}", which is no legal move here.`);
-    showStatus();
-  }
-}
-
-function showSearch(result) {
-  $('search-summary').dataset.bestmove = result.bestmove;
-  $('search-summary').textContent = `Chose ${result.bestmove} after looking at ` +
-    `${result.currmoves.length} moves, in ${Math.round(result.milliseconds)} ms.`;
+  summary.dataset.bestmove = result.bestmove;
+  const time = Math.max(1, Math.round(result.milliseconds));
+  const count = result.currmoves.length;
+  summary.textContent = san
+    ? `Morvane played ${san} (${result.bestmove}), chosen in ${time} ms from the ${count} moves it looked at.`
+    : `Morvane answered ${result.bestmove} after ${time} ms, from the ${count} moves it looked at.`;
   $('currmoves').textContent = result.currmoves.join(' ');
+  $('search-details').hidden = false;
 }
 
 // The engine prints its board after each position command: it must show the page's own.
-function checkEngineBoard(lines, placement) {
+function showEngineBoard(lines, placement) {
+  const check = $('board-check');
+  if (!lines) {
+    $('engine-board').textContent = '';
+    check.textContent = 'Morvane has not been asked for a move in this game yet.';
+    check.className = '';
+    return;
+  }
   $('engine-board').textContent = lines.map((line) => line.replace(/^info string ?/, '')).join('\n');
   const shown = placementOfBoardLines(lines);
-  const check = $('board-check');
   if (shown === placement) {
     check.textContent = 'Morvane\'s board is the same as this page\'s.';
     check.className = 'agree';
@@ -149,119 +532,6 @@ function checkEngineBoard(lines, placement) {
     check.textContent = 'Morvane\'s board differs from this page\'s: ' +
       `it shows ${shown ?? 'no board'}, the page has ${placement}.`;
     check.className = 'differ';
-  }
-}
-
-// --- The page -----------------------------------------------------------------------
-
-// The board's latest change of position, done when its pieces have stopped moving.
-let boardMoving = Promise.resolve();
-
-function render() {
-  const chess = game.chess;
-  boardMoving = board.setPosition(chess.fen(), true);
-  board.removeMarkers();
-  const last = chess.history({ verbose: true }).at(-1);
-  if (last) {
-    board.addMarker(MARKER_TYPE.square, last.from);
-    board.addMarker(MARKER_TYPE.square, last.to);
-  }
-  showMoves();
-  $('pgn').value = chess.pgn();
-  $('fen').value = chess.fen();
-  $('side').value = game.person;
-  showStatus();
-  if (!ending() && chess.turn() !== game.person && !game.thinking) engineTurn();
-}
-
-function showMoves() {
-  const list = $('moves');
-  list.replaceChildren();
-  const history = game.chess.history();
-  const firstIsBlack = game.startFen.split(' ')[1] === 'b';
-  const moves = firstIsBlack ? ['…', ...history] : history;
-  for (let i = 0; i < moves.length; i += 2) {
-    const item = document.createElement('li');
-    item.textContent = moves.slice(i, i + 2).join(' ');
-    list.append(item);
-  }
-  list.start = Number(game.startFen.split(' ')[5]) || 1;
-  list.dataset.plies = history.length;
-  list.scrollTop = list.scrollHeight;
-}
-
-// The status line, and the board's move input: on the person's turn, once the pieces on
-// the board have stopped moving (a click during the engine's move would be lost).
-function showStatus() {
-  const over = ending();
-  const yourTurn = !over && !game.thinking && game.chess.turn() === game.person;
-  const status = $('status');
-  $('take-back').disabled = game.chess.history().length === 0;
-  if (!yourTurn) {
-    if (board.isMoveInputEnabled()) board.disableMoveInput();
-    status.textContent = over ?? (game.thinking ? 'Morvane is thinking…' : 'Morvane is to move.');
-    status.dataset.state = over ? 'over' : 'thinking';
-    return;
-  }
-  const moving = boardMoving;
-  moving.then(() => {
-    if (moving !== boardMoving) return;
-    status.textContent = game.chess.inCheck() ? 'Check! Your move.' : 'Your move.';
-    status.dataset.state = 'waiting';
-    if (!board.isMoveInputEnabled()) board.enableMoveInput(onBoardInput);
-  });
-}
-
-// The person's moves on the board, by drag or by click.
-function onBoardInput(event) {
-  const chess = game.chess;
-  switch (event.type) {
-    case INPUT_EVENT_TYPE.moveInputStarted:
-      return chess.moves({ square: event.squareFrom }).length > 0;
-    case INPUT_EVENT_TYPE.validateMoveInput: {
-      const moves = chess.moves({ square: event.squareFrom, verbose: true })
-        .filter((move) => move.to === event.squareTo);
-      if (moves.length === 0) return false;
-      // The board finishes the move first; the page follows when it has (below).
-      if (moves[0].promotion) game.promotion = { from: event.squareFrom, to: event.squareTo };
-      else applyMove({ from: event.squareFrom, to: event.squareTo });
-      return true;
-    }
-    case INPUT_EVENT_TYPE.moveInputFinished:
-      // Also shows castling's rook and removes a pawn taken en passant.
-      if (game.promotion) askForPromotion();
-      else render();
-      return true;
-    default:
-      return true;
-  }
-}
-
-function askForPromotion() {
-  const { from, to } = game.promotion;
-  board.showPromotionDialog(to, game.person === 'w' ? COLOR.white : COLOR.black, (result) => {
-    game.promotion = null;
-    if (result && result.piece) play({ from, to, promotion: result.piece.charAt(1) });
-    else render();
-  });
-}
-
-function playTyped(text) {
-  const move = text.trim();
-  if (!move) return;
-  if (ending() || game.thinking || game.chess.turn() !== game.person) {
-    say('It is not your move.');
-    return;
-  }
-  const coordinates = /^([a-h][1-8])([a-h][1-8])([qrbn])?$/.exec(move);
-  const played = coordinates
-    ? play({ from: coordinates[1], to: coordinates[2], promotion: coordinates[3] })
-    : play(move);
-  if (played) {
-    say('');
-    $('move-text').value = '';
-  } else {
-    say(`"${move}" is not a legal move here.`);
   }
 }
 
@@ -274,9 +544,40 @@ async function copy(text, what) {
   }
 }
 
-// A link may carry a starting position: #fen=<FEN>.
-function fenFromLink() {
-  const match = /^#fen=(.*)$/.exec(location.hash);
+// --- Loading games ------------------------------------------------------------------------------
+
+function startFromFen(text) {
+  const fen = text.trim().split(/\s+/).join(' ');
+  if (!fen) {
+    say('The FEN box is empty. The game is unchanged.');
+    return;
+  }
+  changeGame(fen, fen.split(' ')[1] === 'b' ? 'b' : 'w');
+}
+
+// A PGN's game: its start position (a FEN tag or the usual one) and moves, with its tags;
+// the person plays the side to move. Its result tag is dropped while play goes on.
+function loadPgn(text) {
+  if (!text.trim()) {
+    say('The PGN box is empty: paste a game into it first. The game is unchanged.');
+    return;
+  }
+  const chess = new Chess();
+  try {
+    chess.loadPgn(text);
+  } catch (error) {
+    say(`That PGN was not accepted: ${error.message} The game is unchanged.`);
+    return;
+  }
+  const history = chess.history({ verbose: true });
+  const start = history.length ? history[0].before : chess.fen();
+  changeGame(start, chess.turn(), history.map(uciOf), chess.getHeaders());
+}
+
+// A link may carry a starting position: #fen=<FEN>. The address without it is the usual
+// start.
+function fenOfLink(url) {
+  const match = /^#fen=(.*)$/.exec(url.hash);
   if (!match) return null;
   try {
     return decodeURIComponent(match[1]);
@@ -285,18 +586,28 @@ function fenFromLink() {
   }
 }
 
-function startFromLink() {
-  const fen = fenFromLink();
-  if (fen === null) return;
-  const turn = fen.trim().split(/\s+/)[1];
-  startGame(fen.trim(), turn === 'b' ? 'b' : 'w');
+function followLink(url, initial = false) {
+  const fen = fenOfLink(url);
+  if (fen !== null) startFromFen(fen);
+  else if (!initial && url.hash === '') changeGame(START_FEN, game.person);
 }
 
-$('new-game').addEventListener('click', () => startGame(START_FEN, $('side').value));
-$('side').addEventListener('change', () => startGame(START_FEN, $('side').value));
+// --- Controls -----------------------------------------------------------------------------------
+
+$('new-game').addEventListener('click', () => changeGame(START_FEN, $('side').value));
+$('side').addEventListener('change', () => changeGame(START_FEN, $('side').value));
 $('take-back').addEventListener('click', takeBack);
 $('flip').addEventListener('click', () => {
-  board.setOrientation(board.getOrientation() === COLOR.white ? COLOR.black : COLOR.white);
+  turnBoard(wantedOrientation === COLOR.white ? COLOR.black : COLOR.white);
+});
+$('first').addEventListener('click', () => showPly(0));
+$('back').addEventListener('click', () => step(-1));
+$('forward').addEventListener('click', () => step(1));
+$('last').addEventListener('click', () => showPly(Infinity));
+$('to-live').addEventListener('click', () => showPly(Infinity));
+$('moves').addEventListener('click', (event) => {
+  const button = event.target.closest('button.move');
+  if (button) showPly(Number(button.dataset.ply));
 });
 $('typed-move').addEventListener('submit', (event) => {
   event.preventDefault();
@@ -309,27 +620,37 @@ $('copy-link').addEventListener('click', () => {
   link.hash = `fen=${encodeURIComponent(game.chess.fen())}`;
   copy(link.href, 'Link');
 });
-$('start-fen').addEventListener('click', () => {
-  const fen = $('fen').value.trim();
-  const turn = fen.split(/\s+/)[1];
-  startGame(fen, turn === 'b' ? 'b' : 'w');
-});
-$('load-pgn').addEventListener('click', () => {
-  const chess = new Chess();
-  try {
-    chess.loadPgn($('pgn').value);
-  } catch (error) {
-    say(`That PGN was not accepted: ${error.message} The game is unchanged.`);
-    return;
-  }
-  const moves = chess.history({ verbose: true });
-  const start = moves.length ? moves[0].before : chess.fen();
-  if (!startGame(start, chess.turn(), moves.map((move) => move.san))) return;
-  // The game keeps the PGN's tags (its comments and variations are not kept).
-  for (const [name, value] of Object.entries(chess.getHeaders())) game.chess.setHeader(name, value);
-  $('pgn').value = game.chess.pgn();
-});
-window.addEventListener('hashchange', startFromLink);
+$('start-fen').addEventListener('click', () => startFromFen($('fen').value));
+$('load-pgn').addEventListener('click', () => loadPgn($('pgn').value));
 
-render();
-startFromLink();
+// The arrow keys, Home and End step through the game, except where they move a text cursor,
+// a selection or the board's keyboard focus.
+document.addEventListener('keydown', (event) => {
+  const steps = { ArrowLeft: -1, ArrowRight: 1 };
+  if (event.altKey || event.ctrlKey || event.metaKey) return;
+  if (event.target.closest('input, textarea, select, svg, [contenteditable]')) return;
+  if (event.key in steps) step(steps[event.key]);
+  else if (event.key === 'Home') showPly(0);
+  else if (event.key === 'End') showPly(Infinity);
+  else return;
+  event.preventDefault();
+});
+
+// Links: every navigation to #fen=... starts from its position, also the one already in the
+// address, and going back to the address without one starts the usual game.
+if ('navigation' in window) {
+  navigation.addEventListener('navigate', (event) => {
+    if (!event.canIntercept || !event.destination.sameDocument || event.downloadRequest !== null) return;
+    const url = new URL(event.destination.url);
+    event.intercept({ handler: async () => followLink(url) });
+  });
+} else {
+  window.addEventListener('hashchange', () => followLink(new URL(location.href)));
+}
+
+if ('serviceWorker' in navigator) {
+  navigator.serviceWorker.register('sw.js').catch(() => {});  // the page works without it
+}
+
+draw();
+followLink(new URL(location.href), true);

@@ -26,7 +26,14 @@ mergeInto(LibraryManager.library, {
     // Node.js listens to standard input only once the engine first reads (a program
     // that never reads, such as the benchmark, leaves it alone).
     start: function() {
-      if (ENVIRONMENT_IS_WORKER) MorvaneHost.listen();
+      if (!ENVIRONMENT_IS_WORKER) return;
+      MorvaneHost.listen();
+      // A worker that cannot start (its WebAssembly refused by the page's
+      // Content-Security-Policy, say) would keep the failure to itself as a rejected
+      // promise; thrown from a task of its own, it reaches the page as an error event.
+      Module['onAbort'] = function(what) {
+        setTimeout(function() { throw new Error('Morvane could not start: ' + what); });
+      };
     },
 
     listen: function() {

@@ -10,21 +10,53 @@ import puppeteer from 'puppeteer-core';
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
   '.css': 'text/css', '.json': 'application/json', '.png': 'image/png', '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
 
-// Serves the file that resolve(urlPath) names (null: 404). Returns the server and its origin.
+// Serves the file that resolve(urlPath) names (null: 404). Returns the server and its
+// origin, and settings a test may change while it runs:
+// - headers(urlPath): extra response headers, such as a Content-Security-Policy;
+// - delay(urlPath): milliseconds to wait before answering;
+// - down: true while the server drops every connection, as if the network were gone.
 export async function serve(resolve) {
-  const server = http.createServer((request, response) => {
-    const file = resolve(decodeURIComponent(new URL(request.url, 'http://localhost').pathname));
-    if (!file || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404).end();
+  const settings = { headers: () => ({}), delay: () => 0, down: false };
+  const sockets = new Set();
+  const server = http.createServer(async (request, response) => {
+    if (settings.down) {
+      request.socket.destroy();
       return;
     }
-    response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
+    const urlPath = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    const wait = settings.delay(urlPath);
+    if (wait > 0) await new Promise((done) => setTimeout(done, wait));
+    const file = resolve(urlPath);
+    if (!file || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404, settings.headers(urlPath)).end();
+      return;
+    }
+    response.writeHead(200, {
+      'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream',
+      ...settings.headers(urlPath),
+    });
+    if (request.method === 'HEAD') response.end();
+    else fs.createReadStream(file).pipe(response);
+  });
+  server.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.on('close', () => sockets.delete(socket));
   });
   await new Promise((listening) => server.listen(0, '127.0.0.1', listening));
-  return { server, origin: `http://127.0.0.1:${server.address().port}` };
+  return {
+    server,
+    settings,
+    origin: `http://127.0.0.1:${server.address().port}`,
+    // Drops the connections the browser keeps open, so that down takes effect at once.
+    dropConnections: () => sockets.forEach((socket) => socket.destroy()),
+    close: () => {
+      sockets.forEach((socket) => socket.destroy());
+      server.close();
+    },
+  };
 }
 
 export async function launch() {

@@ -1,212 +1,789 @@
-// The page to play Morvane, in Debian's headless Chromium, played by a scripted person who
-// clicks squares: games as White and as Black (seeded random legal moves), one with
-// castling, en passant and a promotion chosen in the dialog, one played to checkmate, take
-// back, new game, a typed move, a FEN from the link, and a FEN and PGN holding markup and
-// script, which must show as text and run nothing. After every engine move the page's FEN
-// must be the one chess.js gives for the game so far, and the engine's own board lines must
-// agree with the page. No console error, and no request to anywhere but the test server.
-// Saves screenshots at desktop and phone size.
+// The page to play Morvane, in Debian's headless Chromium, used as a player uses it: whole
+// games clicked on the board, typed moves, PGNs, FENs, links, take-backs, fast clicks, the
+// keyboard alone, a phone, no network. Each case below names what it guards; many are
+// faults a player met on an earlier page. After every engine move the page's FEN must be
+// the one chess.js gives for the game so far, and the engine's own board lines must agree
+// with the page. No console error, uncaught error or request to anywhere but the test
+// server may occur. Also: an axe-core audit, the browser's installability check, the page
+// offline and after an update, a strict Content-Security-Policy, and screenshots at four
+// sizes, left in SCREENSHOT-FOLDER for a person to look at.
 //
-// Usage: node browser_page.mjs WEB-FOLDER SCREENSHOT-FOLDER
+// Usage: node browser_page.mjs WEB-FOLDER SCREENSHOT-FOLDER [CASE-NAME-PART]
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
+import { createRequire } from 'node:module';
 import { Chess } from 'chess.js';
 import { launch, serve, watch } from './browser.mjs';
 
-const [webFolder, screenshots] = process.argv.slice(2);
+const [webFolder, screenshots, only] = process.argv.slice(2);
 const START = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
+const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
-let seed = 20261214; // mulberry32, as in the self-play test
+let seed = 20261214;  // mulberry32, as in the self-play test
 function random(n) {
   seed = (seed + 0x6d2b79f5) | 0;
   let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
   t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
   return ((t ^ (t >>> 14)) >>> 0) % n;
 }
+const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
-const { server, origin } = await serve((url) => {
-  const file = path.resolve(webFolder, `.${url === '/' ? '/index.html' : url}`);
-  return file.startsWith(path.resolve(webFolder)) ? file : null;
+// The folder being served; a case may swap it for another build of the page.
+let served = webFolder;
+const site = await serve((url) => {
+  const file = path.resolve(served, `.${url === '/' ? '/index.html' : url}`);
+  return file.startsWith(path.resolve(served)) ? file : null;
 });
+const { origin } = site;
 const chromium = await launch();
-const page = await chromium.browser.newPage();
-const faults = watch(page, origin);
-page.on('dialog', async (dialog) => {
-  faults.push(`a dialog opened: ${dialog.message()}`);
-  await dialog.dismiss();
+const stats = { cases: 0, games: 0, personMoves: 0, engineMoves: 0, checks: 0, readyMs: [] };
+
+// --- Driving the page -----------------------------------------------------------------------
+
+// One tab, in a browser context of its own (its own service worker and caches).
+const openContexts = new Set();  // closed after each case, also when it fails
+
+class Player {
+  static async open(fragment = '', options = {}) {
+    // The default context is the one a browser installs apps from; the others are private.
+    const context = options.context ?? await chromium.browser.createBrowserContext();
+    openContexts.add(context);
+    const player = new Player(context, await context.newPage());
+    await player.page.setViewport(options.viewport ?? { width: 1280, height: 900 });
+    await player.goto(fragment, options);
+    return player;
+  }
+
+  constructor(context, page) {
+    this.context = context;
+    this.page = page;
+    this.gap = 150;  // ms between a person's two clicks
+    this.faults = watch(page, origin);
+    page.on('dialog', async (dialog) => {
+      this.faults.push(`a dialog opened: ${dialog.message()}`);
+      await dialog.dismiss();
+    });
+  }
+
+  async goto(fragment = '', { settle = true } = {}) {
+    await this.page.goto(`${origin}/${fragment}`);
+    if (settle) await this.settled();
+  }
+
+  async close(allowedFaults = []) {
+    const faults = this.faults.filter((fault) => !allowedFaults.some((allowed) => allowed.test(fault)));
+    openContexts.delete(this.context);
+    if (this.context === chromium.browser.defaultBrowserContext()) await this.page.close();
+    else await this.context.close();
+    assert.deepEqual(faults, [], 'no console error, uncaught error, dialog or outside request');
+  }
+
+  status() {
+    return this.page.$eval('#status', (s) => (s.querySelector('#status-text') ?? s).textContent);
+  }
+  state() { return this.page.$eval('#status', (s) => s.dataset.state); }
+  fen() { return this.page.$eval('#fen', (input) => input.value); }
+  shownFen() { return this.page.$eval('#board', (board) => board.dataset.fen); }
+  plies() { return this.page.$eval('#moves', (list) => Number(list.dataset.plies)); }
+  message() { return this.page.$eval('#message', (m) => m.textContent); }
+  pgn() { return this.page.$eval('#pgn', (pgn) => pgn.value); }
+
+  // Waits until the game has the given number of moves (any, when not given) and the
+  // person may move, or the game is over, then until the board takes input.
+  async settled(plies = null) {
+    try {
+      await this.page.waitForFunction((count) => {
+        const status = document.getElementById('status');
+        const text = (status.querySelector('#status-text') ?? status).textContent;
+        const moves = Number(document.getElementById('moves').dataset.plies);
+        return (count === null || moves === count) &&
+          (status.dataset.state === 'over' || text.endsWith('Your move.'));
+      }, { timeout: 30000 }, plies);
+    } catch {
+      throw new Error(`the page did not settle at ${plies} moves: status "${await this.status()}", ` +
+        `${await this.plies()} moves, message "${await this.message()}", FEN ${await this.fen()}`);
+    }
+    if (await this.state() === 'over') return;
+    // An earlier page had no mark for a board that takes input: it took it a moment after.
+    if (await this.page.$('#status-text')) await this.page.waitForSelector('#board[data-accepting]');
+    else await pause(200);
+  }
+
+  async squareBox(square) {
+    return (await this.page.$(`#board rect[data-square="${square}"]`)).boundingBox();
+  }
+
+  // Clicks the middle of a square, then waits a moment, as a person's clicks are apart.
+  async click(square, gap = 150) {
+    const box = await this.squareBox(square);
+    await this.page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    await pause(gap);
+  }
+
+  // Plays the person's move by clicking its squares (and the piece in the promotion
+  // dialog), then follows the engine's reply in reference.
+  async play(reference, move) {
+    await this.click(move.from, this.gap);
+    await this.click(move.to, this.gap);
+    if (move.promotion) await this.choosePiece(`${reference.turn()}${move.promotion}`);
+    reference.move(move);
+    stats.personMoves += 1;
+    await this.followEngine(reference);
+  }
+
+  async choosePiece(piece) {
+    const button = `.promotion-dialog-button[data-piece="${piece}"]`;
+    await this.page.waitForSelector(button, { visible: true });
+    await this.page.click(button);
+  }
+
+  async followEngine(reference) {
+    const over = reference.isGameOver();
+    await this.settled(reference.history().length + (over ? 0 : 1));
+    if (!over) {
+      const bestmove = await this.page.$eval('#search-summary', (summary) => summary.dataset.bestmove);
+      reference.move({ from: bestmove.slice(0, 2), to: bestmove.slice(2, 4), promotion: bestmove[4] });
+      stats.engineMoves += 1;
+      const check = await this.page.$eval('#board-check', (p) => p.className);
+      assert.equal(check, 'agree', 'the engine\'s board lines agree with the page');
+    }
+    assert.equal(await this.fen(), reference.fen(), 'the page\'s FEN is chess.js\'s for the game');
+    stats.checks += 1;
+  }
+
+  // Plays seeded random legal moves for the person (preferring the special ones).
+  async playRandomly(reference, moves) {
+    for (let i = 0; i < moves && !reference.isGameOver(); i++) {
+      const legal = reference.moves({ verbose: true });
+      await this.play(reference, legal[random(legal.length)]);
+    }
+  }
+
+  async type(text) {
+    await this.page.$eval('#move-text', (input) => { input.value = ''; });
+    await this.page.type('#move-text', text);
+    await this.page.keyboard.press('Enter');
+  }
+
+  async setField(id, text) {
+    await this.page.$eval(`#${id}`, (field, value) => {
+      field.closest('details')?.setAttribute('open', '');
+      field.value = value;
+    }, text);
+  }
+
+  async startFen(fen) {
+    await this.setField('fen', fen);
+    await this.page.click('#start-fen');
+  }
+
+  async loadPgn(pgn) {
+    await this.setField('pgn', pgn);
+    await this.page.click('#load-pgn');
+  }
+
+  promotionDialogOpen() {
+    return this.page.$$eval('.promotion-dialog-group > *', (parts) => parts.length > 0);
+  }
+
+  // The search pane and the engine's board pane still show a search.
+  searchShown() {
+    return this.page.evaluate(() => ({
+      bestmove: document.getElementById('search-summary').dataset.bestmove ?? null,
+      board: document.getElementById('engine-board').textContent,
+      agrees: document.getElementById('board-check').className === 'agree',
+    }));
+  }
+
+  // Whether element (a selector) is inside the visible part of the move list and of the
+  // window.
+  visibleInMoveList(text) {
+    return this.page.evaluate((san) => {
+      const list = document.getElementById('moves');
+      const items = [...list.querySelectorAll('button, li')].filter((e) => e.textContent.trim().split(/\s+/).includes(san));
+      const item = items.at(-1);
+      if (!item) return false;
+      const box = item.getBoundingClientRect(), frame = list.getBoundingClientRect();
+      const x = Math.min(box.right - 2, box.left + 8), y = box.top + box.height / 2;
+      return box.top >= frame.top - 1 && box.bottom <= frame.bottom + 1 && box.left >= frame.left &&
+        box.right <= frame.right + 1 && item.contains(document.elementFromPoint(x, y));
+    }, text);
+  }
+}
+
+// --- The cases ---------------------------------------------------------------------------------
+
+const cases = [];
+const test = (name, run) => cases.push({ name, run });
+
+test('Load PGN, then play on: the engine gets the right board (White to move after the PGN)', async () => {
+  const p = await Player.open();
+  await p.loadPgn('1. e4 e5 *');
+  await p.settled(2);
+  const reference = new Chess();
+  reference.loadPgn('1. e4 e5 *');
+  await p.play(reference, { from: 'g1', to: 'f3' });
+  await p.play(reference, { from: 'f1', to: 'c4' });
+  const rows = await p.page.$$eval('#moves li', (items) => items.map((item) => item.textContent.replace(/\s+/g, ' ').trim()));
+  assert.match(rows[0], /^1\. ?e4 ?e5$/, 'the move list is numbered from the PGN\'s first move');
+  assert.match(rows[1], /^2\. ?Nf3 ?\S+$/);
+  await p.close();
 });
-await page.setViewport({ width: 1280, height: 900 });
-const stats = { games: 0, personMoves: 0, engineMoves: 0, checks: 0 };
 
-const fenOnPage = () => page.$eval('#fen', (input) => input.value);
-const statusText = () => page.$eval('#status', (status) => status.textContent);
+test('Load PGN, then play on, Black to move after the PGN', async () => {
+  const p = await Player.open();
+  await p.loadPgn('1. e4 e5 2. Nf3 *');
+  await p.settled(3);
+  assert.equal(await p.page.$eval('#side', (side) => side.value), 'b', 'the person plays the side to move');
+  const reference = new Chess();
+  reference.loadPgn('1. e4 e5 2. Nf3 *');
+  await p.play(reference, { from: 'b8', to: 'c6' });
+  await p.play(reference, { from: 'g8', to: 'f6' });
+  assert.equal(await p.message(), '', 'no complaint about the engine\'s moves');
+  await p.close();
+});
 
-// Waits until the game on the page has the given number of moves (any, when not given)
-// and the person is to move or the game is over.
-async function settled(plies = null) {
+test('Load PGN with a FEN tag, then play on', async () => {
+  const fen = 'r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1';
+  const pgn = `[SetUp "1"]\n[FEN "${fen}"]\n\n1. O-O O-O-O *`;
+  const p = await Player.open();
+  await p.loadPgn(pgn);
+  await p.settled(2);
+  const reference = new Chess(fen);
+  reference.move('O-O');
+  reference.move('O-O-O');
+  assert.equal(await p.fen(), reference.fen());
+  await p.play(reference, { from: 'a1', to: 'a7' });
+  assert.match(await p.pgn(), /\[FEN "r3k2r\/8\/8\/8\/8\/8\/8\/R3K2R w KQkq - 0 1"\]/);
+  await p.close();
+});
+
+test('A whole game past 30 moves, with the latest move always in view', async () => {
+  // Locked pawns and wandering kings: a game that neither side ends soon.
+  const locked = '7k/8/8/p1p1p1p1/P1P1P1P1/8/8/K7 w - - 0 1';
+  const p = await Player.open(`#fen=${encodeURIComponent(locked)}`);
+  p.gap = 40;  // a quick player: the game is long
+  let reference = new Chess(locked);
+  for (let game = 0; reference.history().length < 62; game++) {
+    if (game > 0) {
+      await p.startFen(locked);
+      await p.settled(0);
+      reference = new Chess(locked);
+    }
+    while (!reference.isGameOver() && reference.history().length < 62) {
+      const legal = reference.moves({ verbose: true });
+      await p.play(reference, legal[random(legal.length)]);
+      const last = reference.history().at(-1);
+      assert.ok(await p.visibleInMoveList(last), `the latest move ${last} shows in the move list`);
+    }
+    stats.games += 1;
+  }
+  assert.ok(reference.history().length >= 62, 'the game ran past 30 moves');
+  await p.close();
+});
+
+test('Positions that cannot arise in a game are refused, and the game stays as it was', async () => {
+  const p = await Player.open();
+  const refused = [
+    '4k3/4R3/8/8/8/8/PPPP4/4K3 w - - 0 1',              // White could take the king
+    'r3k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w Kq - 0 1',    // castling rights without rooks
+    'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNB w KQkq - 0 1',  // a bishop on h1, K
+    '8/8/8/3kK3/8/8/8/8 w - - 0 1',                     // kings side by side
+    'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq e3 0 1',  // no pawn crossed e3
+  ];
+  const reference = new Chess();
+  await p.play(reference, { from: 'g1', to: 'f3' });
+  for (const fen of refused) {
+    await p.startFen(fen);
+    assert.match(await p.message(), /cannot start a game/, fen);
+    assert.equal(await p.plies(), 2, `${fen}: the game is unchanged`);
+  }
+  await p.goto(`#fen=${encodeURIComponent(refused[0])}`);
+  assert.match(await p.message(), /cannot start a game/, 'a link is checked the same way');
+  assert.equal(await p.plies(), 2);
+  await p.startFen('4k3/8/8/8/8/8/PPPP4/4K2R w K - 0 1');
+  await p.settled(0);
+  assert.equal(await p.message(), '', 'a possible position is accepted');
+  await p.close();
+});
+
+test('A change of game clears the last game\'s panes; take-back clears an error', async () => {
+  const p = await Player.open();
+  const reference = new Chess();
+  const fresh = async (what) => {
+    const shown = await p.searchShown();
+    assert.deepEqual([shown.bestmove, shown.board, shown.agrees], [null, '', false], `${what}: no stale search`);
+  };
+  const playOne = async () => {
+    reference.reset();
+    await p.play(reference, { from: 'd2', to: 'd4' });
+    assert.ok((await p.searchShown()).agrees);
+  };
+  await playOne();
+  await p.page.click('#new-game');
+  await p.settled(0);
+  await fresh('new game');
+  await playOne();
+  await p.startFen(START);
+  await p.settled(0);
+  await fresh('start from FEN');
+  await playOne();
+  await p.loadPgn('1. d4 d5 *');
+  await p.settled(2);
+  await fresh('load PGN');
+  reference.reset();
+  await p.page.click('#new-game');
+  await p.settled(0);
+  await playOne();
+  await p.page.select('#side', 'b');
+  await p.settled(1);
+  assert.notEqual((await p.searchShown()).bestmove, null, 'the new game\'s own first search shows');
+  reference.reset();
+  reference.move(await p.page.$eval('#moves button.move', (b) => b.textContent));
+  await p.play(reference, reference.moves({ verbose: true })[0]);
+  await p.type('e2e5');
+  assert.match(await p.message(), /not a legal move/);
+  await p.page.click('#take-back');
+  await p.settled();
+  assert.equal(await p.message(), '', 'take-back clears the error');
+  await p.close();
+});
+
+test('The promotion dialog closes with a new game, a take-back and a new FEN', async () => {
+  const fen = '7k/1P6/8/8/8/8/8/K7 w - - 0 1';
+  const p = await Player.open(`#fen=${encodeURIComponent(fen)}`);
+  const reference = new Chess(fen);
+  await p.play(reference, { from: 'a1', to: 'a2' });
+  await p.click('b7');
+  await p.click('b8');
+  await p.page.waitForSelector('.promotion-dialog-button', { visible: true });
+  const queen = await p.squareBox('b8');
+  await p.page.click('#take-back');
+  await p.settled(0);
+  assert.equal(await p.promotionDialogOpen(), false, 'take-back closes the dialog');
+  await p.page.mouse.click(queen.x + queen.width / 2, queen.y + queen.height / 2);
+  await pause(300);
+  assert.equal(await p.fen(), fen, 'no promotion is played in the earlier position');
+  assert.equal(await p.plies(), 0);
+  for (const [what, change] of [
+    ['a new game', () => p.page.click('#new-game')],
+    ['a new FEN', () => p.startFen('7k/8/8/8/8/8/8/K7 w - - 0 1')],
+  ]) {
+    await p.startFen(fen);
+    await p.settled(0);
+    await p.click('b7');
+    await p.click('b8');
+    await p.page.waitForSelector('.promotion-dialog-button', { visible: true });
+    await change();
+    await p.settled(0);
+    assert.equal(await p.promotionDialogOpen(), false, `${what} closes the dialog`);
+  }
+  await p.close();
+});
+
+test('Check and checkmate are marked on the board; the result is in the status, the move list and the PGN', async () => {
+  const p = await Player.open(`#fen=${encodeURIComponent('k7/8/8/8/8/8/1q6/K7 w - - 0 1')}`);
+  assert.equal(await p.status(), 'Check! Your move.');
+  assert.deepEqual(await p.page.$$eval('.marker-check', (marks) => marks.map((m) => m.closest('[data-square]').dataset.square)), ['a1'],
+    'the king in check is marked');
+  const mate = '6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1';
+  await p.goto(`#fen=${encodeURIComponent(mate)}`);
+  const reference = new Chess(mate);
+  await p.play(reference, { from: 'a1', to: 'a8' });
+  assert.equal(await p.status(), 'Checkmate: you win (1–0).');
+  assert.equal(await p.state(), 'over');
+  assert.deepEqual(await p.page.$$eval('.marker-mate', (marks) => marks.map((m) => m.closest('[data-square]').dataset.square)), ['g8']);
+  assert.equal(await p.page.$eval('#moves li:last-child', (row) => row.textContent.trim()), '1-0', 'the result closes the move list');
+  assert.match(await p.pgn(), /\[Result "1-0"\][\s\S]*Ra8# 1-0$/);
+  const line = await p.page.$eval('#status', (status) => parseFloat(getComputedStyle(status).fontSize));
+  assert.ok(line >= 18, 'the end of the game is told in large type');
+  fs.mkdirSync(screenshots, { recursive: true });
+  await p.page.screenshot({ path: path.join(screenshots, 'checkmate.png') });
+  await p.close();
+});
+
+test('"Starting the engine…" stays until the engine is ready', async () => {
+  site.settings.delay = (url) => (url === '/morvane.js' ? 1500 : 0);
   try {
-    await page.waitForFunction((count) => {
-      const status = document.getElementById('status');
-      const moves = Number(document.getElementById('moves').dataset.plies);
-      return (count === null || moves === count) &&
-        (status.dataset.state === 'over' || status.textContent.endsWith('Your move.'));
-    }, { timeout: 30000 }, plies);
-  } catch (error) {
-    const state = await page.evaluate(() => [document.getElementById('status').textContent,
-      document.getElementById('moves').dataset.plies, document.getElementById('fen').value,
-      document.getElementById('message').textContent, document.getElementById('side').value, document.getElementById('pgn').value]);
-    throw new Error(`the page did not settle at ${plies} moves: ${JSON.stringify(state)}`);
+    const p = await Player.open('', { settle: false });
+    await pause(700);
+    assert.equal(await p.status(), 'Starting the engine…');
+    assert.equal(await p.page.$('#board[data-accepting]'), null, 'no move is taken before then');
+    await p.settled(0);
+    await p.close();
+  } finally {
+    site.settings.delay = () => 0;
   }
-}
-
-// Clicks the middle of a square, then waits a moment, as a person's clicks are apart.
-async function clickSquare(square) {
-  const box = await (await page.$(`#board rect[data-square="${square}"]`)).boundingBox();
-  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-  await new Promise((pause) => setTimeout(pause, 150));
-}
-
-// Plays the person's move by clicking its two squares (and the piece in the promotion
-// dialog), then follows the engine's reply in reference, checking the page against it.
-async function personMove(reference, move) {
-  await clickSquare(move.from);
-  await clickSquare(move.to);
-  if (move.promotion) {
-    const piece = `${reference.turn()}${move.promotion}`;
-    await page.waitForSelector(`.promotion-dialog-button[data-piece="${piece}"]`, { visible: true });
-    await page.click(`.promotion-dialog-button[data-piece="${piece}"]`);
-  }
-  reference.move(move);
-  stats.personMoves += 1;
-  await followEngine(reference);
-}
-
-async function followEngine(reference) {
-  const over = reference.isGameOver();
-  await settled(reference.history().length + (over ? 0 : 1));
-  if (!over) {
-    const bestmove = await page.$eval('#search-summary', (summary) => summary.dataset.bestmove);
-    reference.move({ from: bestmove.slice(0, 2), to: bestmove.slice(2, 4), promotion: bestmove[4] });
-    stats.engineMoves += 1;
-    const check = await page.$eval('#board-check', (p) => p.className);
-    assert.equal(check, 'agree', 'the engine\'s board lines agree with the page');
-  }
-  assert.equal(await fenOnPage(), reference.fen(), 'the page\'s FEN is chess.js\'s for the game');
-  stats.checks += 1;
-}
-
-// Loads the page afresh (a link that differs only in its fragment would not reload it).
-async function openPage(fragment = '') {
-  await page.goto('about:blank');
-  await page.goto(`${origin}/${fragment}`);
-  await settled();
-}
-
-// Plays seeded random legal moves for the person (preferring the special ones).
-async function playRandomly(reference, moves) {
-  for (let i = 0; i < moves && !reference.isGameOver(); i++) {
-    const legal = reference.moves({ verbose: true });
-    await personMove(reference, legal[random(legal.length)]);
-  }
-}
-
-// A game as White, with a take-back in the middle, then a new game.
-await openPage();
-let reference = new Chess();
-await playRandomly(reference, 6);
-await page.click('#take-back');
-reference.undo();
-reference.undo();
-await settled(reference.history().length);
-assert.equal(await fenOnPage(), reference.fen(), 'take-back returns to the person\'s last move');
-await playRandomly(reference, 8);
-stats.games += 1;
-await page.click('#new-game');
-await settled(0);
-assert.equal(await fenOnPage(), START, 'new game');
-assert.equal(await page.$$eval('#moves li', (items) => items.length), 0, 'new game: no moves');
-
-// A typed move.
-await page.type('#move-text', 'e2e4');
-await page.keyboard.press('Enter');
-reference = new Chess();
-reference.move('e4');
-stats.personMoves += 1;
-await followEngine(reference);
-
-// A game as Black: the engine moves first.
-await page.select('#side', 'b');
-reference = new Chess();
-await followEngine(reference);
-await playRandomly(reference, 10);
-stats.games += 1;
-
-// Castling, en passant and a promotion chosen in the dialog, from a linked FEN.
-const special = '7k/1P6/8/3pP3/8/8/8/R3K2R w KQ d6 0 1';
-await openPage(`#fen=${encodeURIComponent(special)}`);
-reference = new Chess(special);
-assert.equal(await fenOnPage(), special, 'the FEN of the link');
-await personMove(reference, { from: 'e5', to: 'd6' });
-await personMove(reference, { from: 'e1', to: 'g1' });
-await personMove(reference, { from: 'b7', to: 'b8', promotion: 'n' });
-const history = reference.history({ verbose: true });
-assert.ok(history.some((move) => move.flags.includes('e')), 'en passant was played');
-assert.ok(history.some((move) => move.flags.includes('k')), 'castling was played');
-assert.ok(history.some((move) => move.promotion === 'n'), 'the promotion to a knight was played');
-assert.match((await page.$eval('#pgn', (pgn) => pgn.value)), /exd6.*O-O.*b8=N/s);
-stats.games += 1;
-
-// A game played to its end.
-await openPage(`#fen=${encodeURIComponent('6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1')}`);
-reference = new Chess('6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1');
-await personMove(reference, { from: 'a1', to: 'a8' });
-assert.equal(await statusText(), 'Checkmate: you win.');
-assert.equal(await page.$eval('#status', (status) => status.dataset.state), 'over');
-stats.games += 1;
-
-await page.setViewport({ width: 1280, height: 900 });
-await openPage();
-await playRandomly(reference = new Chess(), 3);
-await page.$eval('details:has(#engine-board)', (details) => { details.open = true; });
-fs.mkdirSync(screenshots, { recursive: true });
-await page.screenshot({ path: path.join(screenshots, 'desktop.png') });
-await page.setViewport({ width: 390, height: 844 }); // isMobile would reload the page
-await page.screenshot({ path: path.join(screenshots, 'phone.png'), fullPage: true });
-const fits = await page.$eval('#board', (board) => {
-  const box = board.getBoundingClientRect();
-  return box.width > 300 && box.left >= 0 && box.right <= window.innerWidth;
 });
-assert.ok(fits, 'on a phone the board fills the width and is not clipped');
-await page.setViewport({ width: 1280, height: 900 });
 
-// Markup and script in a FEN (linked and typed) and in a PGN: shown as text, never run.
-const markup = '<img src=x onerror="window.ranScript=1"><script>window.ranScript=2</script>';
-await openPage(`#fen=${encodeURIComponent(markup)}`);
-assert.match(await page.$eval('#message', (m) => m.textContent), /^That FEN was not accepted/);
-assert.equal(await fenOnPage(), START, 'an invalid FEN leaves the game as it was');
-await page.$eval('#fen', (input, text) => { input.value = text; }, `${START} ${markup}`);
-await page.click('#start-fen');
-await page.$eval('details:has(#pgn)', (details) => { details.open = true; });
-await page.$eval('#pgn', (textarea, text) => { textarea.value = text; },
-  `[Event "${markup.replaceAll('"', "'")}"]\n[White "<b>bold</b>"]\n\n1. e4 {${markup}} e5 2. Nf3 *`);
-await page.click('#load-pgn');
-await settled(3);
-const pgnGame = new Chess();
-pgnGame.loadPgn('1. e4 e5 2. Nf3 *');
-assert.equal(await fenOnPage(), pgnGame.fen(), 'the PGN\'s game, the person to move');
-assert.ok((await page.$eval('#pgn', (pgn) => pgn.value)).includes('<img src=x'), 'markup shows as text');
-await page.$eval('#pgn', (textarea, text) => { textarea.value = text; }, `1. e4 ${markup} Qxz9 *`);
-await page.click('#load-pgn');
-assert.match(await page.$eval('#message', (m) => m.textContent), /^That PGN was not accepted/);
-const injected = await page.evaluate(() => ({
-  ran: window.ranScript ?? null,
-  elements: document.querySelectorAll('main img, main script, main b').length,
-}));
-assert.deepEqual(injected, { ran: null, elements: 0 }, 'no markup became elements, no script ran');
+test('A missing engine is reported with what to do, never as endless thinking', async () => {
+  const missing = fs.mkdtempSync(path.join(os.tmpdir(), 'morvane-page-'));
+  fs.cpSync(webFolder, missing, { recursive: true });
+  fs.rmSync(path.join(missing, 'morvane.js'));
+  served = missing;
+  try {
+    const p = await Player.open('', { settle: false });
+    await p.page.waitForFunction(() => document.getElementById('status').dataset.state === 'error',
+      { timeout: 10000 });
+    assert.match(await p.status(), /was not found \(HTTP 404\)/);
+    await p.page.select('#side', 'b');
+    await pause(300);
+    assert.doesNotMatch(await p.status(), /thinking/);
+    await p.close([/404 for .*morvane\.js/, /Failed to load resource/, /service worker/i, /sw\.js/]);
+  } finally {
+    served = webFolder;
+    fs.rmSync(missing, { recursive: true, force: true });
+  }
+});
 
-assert.deepEqual(faults, [], 'no console error, uncaught error, dialog or outside request');
+test('Typed moves: a promotion without its piece asks for it, a wrong piece is refused, piece letters in either case', async () => {
+  const fen = '7k/P7/8/8/8/8/8/K7 w - - 0 1';
+  const p = await Player.open(`#fen=${encodeURIComponent(fen)}`);
+  await p.type('a7a8k');
+  assert.match(await p.message(), /"a7a8k" is not a legal move/);
+  assert.equal(await p.fen(), fen);
+  await p.type('a7a8');
+  await p.choosePiece('wr');
+  const reference = new Chess(fen);
+  reference.move({ from: 'a7', to: 'a8', promotion: 'r' });
+  stats.personMoves += 1;
+  await p.followEngine(reference);
+  await p.page.click('#new-game');
+  await p.settled(0);
+  for (const [typed, san] of [['nf3', 'Nf3'], ['e7e5', null], ['0-0', null]]) {
+    await p.type(typed);
+    if (san) {
+      await p.settled(2);
+      assert.deepEqual((await p.page.$$eval('#moves button.move', (b) => b.map((m) => m.textContent)))[0], san);
+    } else {
+      assert.match(await p.message(), /not a legal move/, typed);
+    }
+  }
+  await p.close();
+});
+
+test('Take back is offered only when the person has a move to take back', async () => {
+  const p = await Player.open();
+  await p.page.select('#side', 'b');
+  await p.settled(1);
+  assert.equal(await p.page.$eval('#take-back', (b) => b.disabled), true, 'after the engine\'s first move');
+  const reference = new Chess();
+  reference.move(await p.page.$eval('#moves button.move', (b) => b.textContent));
+  const legal = reference.moves({ verbose: true });
+  await p.play(reference, legal[0]);
+  assert.equal(await p.page.$eval('#take-back', (b) => b.disabled), false);
+  await p.page.click('#take-back');
+  await p.settled(1);
+  assert.equal(await p.plies(), 1, 'the engine\'s first move stays');
+  await p.close();
+});
+
+test('Fast clicks on Flip board all count', async () => {
+  const p = await Player.open();
+  const a1AtBottom = async () => (await p.squareBox('a1')).y > (await p.squareBox('a8')).y;
+  for (const clicks of [3, 2, 5]) {
+    const before = await a1AtBottom();
+    for (let i = 0; i < clicks; i++) await p.page.click('#flip');
+    await pause(1200);
+    assert.equal(await a1AtBottom(), clicks % 2 === 0 ? before : !before, `${clicks} quick flips`);
+  }
+  await p.close();
+});
+
+test('Links: the same link again, and Back to the address without one', async () => {
+  const fen = '4k3/8/8/8/8/8/4P3/4K3 w - - 0 1';
+  const link = `#fen=${encodeURIComponent(fen)}`;
+  const p = await Player.open(link);
+  const reference = new Chess(fen);
+  await p.play(reference, { from: 'e2', to: 'e4' });
+  // The same link opened again, as a click on it would.
+  await p.page.evaluate((href) => {
+    const a = document.createElement('a');
+    a.href = href;
+    document.body.append(a);
+    a.click();
+    a.remove();
+  }, link);
+  await p.settled(0);
+  assert.equal(await p.fen(), fen, 'the same link starts its position again');
+  await p.goto('');
+  await p.page.evaluate((href) => { location.hash = href; }, link);
+  await p.settled(0);
+  assert.equal(await p.fen(), fen);
+  await p.page.goBack();
+  await p.settled(0);
+  assert.equal(await p.fen(), START, 'Back to the address without a position: the usual start');
+  await p.close();
+});
+
+test('The PGN box: empty is refused, a result tag is dropped while play goes on', async () => {
+  const p = await Player.open();
+  const reference = new Chess();
+  await p.play(reference, { from: 'e2', to: 'e4' });
+  await p.loadPgn('   ');
+  assert.match(await p.message(), /empty/);
+  assert.equal(await p.fen(), reference.fen(), 'the game is kept');
+  await p.loadPgn('[Event "Club"]\n[Result "1-0"]\n\n1. d4 d5 1-0');
+  await p.settled(2);
+  const pgn = await p.pgn();
+  assert.match(pgn, /\[Event "Club"\]/, 'the other tags are kept');
+  assert.match(pgn, /\[Result "\*"\]/);
+  assert.match(pgn, /d5 \*$/);
+  await p.close();
+});
+
+test('Stepping through the game: clicks and arrow keys; play goes on only from the latest move', async () => {
+  const p = await Player.open();
+  const reference = new Chess();
+  await p.playRandomly(reference, 3);
+  const history = reference.history({ verbose: true });
+  await p.page.click('#moves button.move[data-ply="2"]');
+  assert.equal(await p.shownFen(), history[1].after, 'a click shows the position after that move');
+  assert.equal(await p.state(), 'looking-back');
+  assert.equal(await p.page.$('#board[data-accepting]'), null, 'no move from an earlier position');
+  await p.page.focus('#new-game');
+  await p.page.keyboard.press('ArrowLeft');
+  assert.equal(await p.shownFen(), history[0].after);
+  await p.page.keyboard.press('Home');
+  assert.equal(await p.shownFen(), START);
+  await p.page.keyboard.press('ArrowRight');
+  assert.equal(await p.shownFen(), history[0].after);
+  await p.type('a2a3');
+  assert.match(await p.message(), /not your move/);
+  await p.page.focus('#new-game');
+  await p.page.keyboard.press('End');
+  await p.settled(6);
+  assert.equal(await p.shownFen(), reference.fen());
+  await p.playRandomly(reference, 1);
+  await p.close();
+});
+
+test('Castling, en passant and a promotion chosen in the dialog, from a linked FEN', async () => {
+  const special = '6k1/1P6/8/3pP3/8/8/8/R3K2R w KQ d6 0 1';
+  const p = await Player.open(`#fen=${encodeURIComponent(special)}`);
+  const reference = new Chess(special);
+  assert.equal(await p.fen(), special, 'the FEN of the link');
+  await p.play(reference, { from: 'e5', to: 'd6' });
+  await p.play(reference, { from: 'e1', to: 'g1' });
+  await p.play(reference, { from: 'b7', to: 'b8', promotion: 'n' });
+  assert.match(await p.pgn(), /exd6.*O-O.*b8=N/s);
+  stats.games += 1;
+  await p.close();
+});
+
+test('Keyboard only: moves on the board and typed, with visible focus', async () => {
+  const p = await Player.open();
+  const reference = new Chess();
+  // Tab to the board, walk to e2 and e4 with the arrow keys.
+  let focused = '';
+  for (let i = 0; i < 20 && focused !== 'svg'; i++) {
+    await p.page.keyboard.press('Tab');
+    focused = await p.page.evaluate(() => document.activeElement.tagName.toLowerCase());
+  }
+  assert.equal(focused, 'svg', 'the board takes the keyboard focus');
+  const ring = await p.page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle);
+  assert.notEqual(ring, 'none', 'the focused board shows it');
+  for (const key of ['ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowUp', 'Enter',
+    'ArrowUp', 'ArrowUp', 'Enter']) {
+    await p.page.keyboard.press(key);  // from a1: to e1, e2 (picked), e4 (put down)
+  }
+  reference.move('e4');
+  stats.personMoves += 1;
+  await p.followEngine(reference);
+  for (let i = 0; i < 30; i++) {
+    if (await p.page.evaluate(() => document.activeElement.id) === 'move-text') break;
+    await p.page.keyboard.press('Tab');
+  }
+  assert.equal(await p.page.evaluate(() => document.activeElement.id), 'move-text');
+  for (const san of ['Nf3', 'Bc4']) {
+    const legal = reference.moves();
+    const move = legal.includes(san) ? san : legal[0];
+    await p.page.keyboard.type(move);
+    await p.page.keyboard.press('Enter');
+    reference.move(move);
+    stats.personMoves += 1;
+    await p.followEngine(reference);
+  }
+  const buttonRing = await p.page.evaluate(() => {
+    document.getElementById('new-game').focus({ focusVisible: true });
+    return getComputedStyle(document.getElementById('new-game'), ':focus-visible').outlineStyle;
+  });
+  assert.notEqual(buttonRing, 'none');
+  await p.close();
+});
+
+test('A FEN and a PGN holding markup and script show as text and run nothing', async () => {
+  const markup = '<img src=x onerror="window.ranScript=1"><script>window.ranScript=2</script>';
+  const p = await Player.open(`#fen=${encodeURIComponent(markup)}`);
+  assert.match(await p.message(), /^That (position cannot start a game|FEN was not accepted)/);
+  assert.equal(await p.fen(), START, 'an invalid FEN leaves the game as it was');
+  await p.startFen(`${START} ${markup}`);
+  await p.loadPgn(`[Event "${markup.replaceAll('"', "'")}"]\n[White "<b>bold</b>"]\n\n1. e4 {${markup}} e5 2. Nf3 *`);
+  await p.settled(3);
+  assert.ok((await p.pgn()).includes('<img src=x'), 'markup shows as text');
+  await p.loadPgn(`1. e4 ${markup} Qxz9 *`);
+  assert.match(await p.message(), /^That PGN was not accepted/);
+  const injected = await p.page.evaluate(() => ({
+    ran: window.ranScript ?? null,
+    elements: document.querySelectorAll('main img, main script, main b').length,
+  }));
+  assert.deepEqual(injected, { ran: null, elements: 0 }, 'no markup became elements, no script ran');
+  await p.close();
+});
+
+test('Accessible: axe-core finds no serious or critical violation; moves are announced', async () => {
+  const p = await Player.open();
+  const reference = new Chess();
+  await p.play(reference, { from: 'e2', to: 'e4' });
+  assert.match(await p.page.$eval('#announcer', (a) => a.textContent), /^Morvane played \S+\. Your move\.$/);
+  await p.page.$$eval('details', (all) => all.forEach((d) => { d.open = true; }));
+  const violations = [];
+  for (const viewport of [{ width: 1280, height: 900 }, { width: 390, height: 844 }]) {
+    await p.page.setViewport(viewport);
+    await p.page.addScriptTag({ path: axePath });
+    const result = await p.page.evaluate(async () => (await window.axe.run(document)).violations
+      .map((v) => ({ id: v.id, impact: v.impact, nodes: v.nodes.length })));
+    violations.push(...result);
+  }
+  const serious = violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
+  stats.axe = violations.length ? violations.map((v) => `${v.id} (${v.impact})`).join(', ') : 'none';
+  assert.deepEqual(serious, [], 'no serious or critical violation');
+  await p.close();
+});
+
+test('Installable, and it plays offline after one visit', async () => {
+  const p = await Player.open('', { context: chromium.browser.defaultBrowserContext() });
+  await p.page.evaluate(() => navigator.serviceWorker.ready);
+  await p.page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 })
+    .catch(() => p.page.reload());
+  const cdp = await p.page.createCDPSession();
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors, [], 'the browser offers to install it');
+  const manifest = await cdp.send('Page.getAppManifest');
+  assert.deepEqual(manifest.errors, []);
+  // The network goes: the browser is offline and the server drops every connection.
+  await p.page.setOfflineMode(true);
+  site.settings.down = true;
+  site.dropConnections();
+  try {
+    await p.page.reload();
+    await p.settled(0);
+    const reference = new Chess();
+    await p.play(reference, { from: 'e2', to: 'e4' });
+  } finally {
+    site.settings.down = false;
+    await p.page.setOfflineMode(false);
+  }
+  await p.close([/ERR_INTERNET_DISCONNECTED|ERR_CONNECTION|Failed to load resource/]);
+});
+
+test('An update is served at once, and offline afterwards too (the cache follows the build)', async () => {
+  const next = fs.mkdtempSync(path.join(os.tmpdir(), 'morvane-page-'));
+  fs.cpSync(webFolder, next, { recursive: true });
+  const index = path.join(next, 'index.html');
+  fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<h1>Morvane</h1>', '<h1>Morvane, updated</h1>'));
+  const worker = path.join(next, 'sw.js');
+  fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/^const VERSION = '(.*)';$/m, "const VERSION = '$1-next';"));
+  const p = await Player.open();
+  await p.page.evaluate(() => navigator.serviceWorker.ready);
+  served = next;
+  try {
+    await p.goto('');
+    assert.equal(await p.page.$eval('h1', (h) => h.textContent), 'Morvane, updated', 'the new page at once');
+    await p.page.waitForFunction(async () => (await caches.keys()).some((name) => name.endsWith('-next')) &&
+      (await caches.keys()).length === 1, { timeout: 10000 });
+    await p.page.setOfflineMode(true);
+    site.settings.down = true;
+    site.dropConnections();
+    await p.goto('');
+    assert.equal(await p.page.$eval('h1', (h) => h.textContent), 'Morvane, updated', 'offline: the new page');
+  } finally {
+    site.settings.down = false;
+    served = webFolder;
+    await p.page.setOfflineMode(false);
+    fs.rmSync(next, { recursive: true, force: true });
+  }
+  await p.close([/ERR_INTERNET_DISCONNECTED|ERR_CONNECTION|Failed to load resource/]);
+});
+
+test('A strict Content-Security-Policy: plays with \'wasm-unsafe-eval\', says why without it', async () => {
+  const policy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'";
+  site.settings.headers = () => ({ 'Content-Security-Policy': policy });
+  try {
+    const p = await Player.open();
+    await p.play(new Chess(), { from: 'e2', to: 'e4' });
+    await p.close();
+    site.settings.headers = () => ({ 'Content-Security-Policy': policy.replace(" 'wasm-unsafe-eval'", '') });
+    const q = await Player.open('', { settle: false });
+    await q.page.waitForFunction(() => document.getElementById('status').dataset.state === 'error',
+      { timeout: 10000 });
+    assert.match(await q.status(), /Content-Security-Policy does not allow WebAssembly.*'wasm-unsafe-eval'/);
+    await q.close([/Content Security Policy|CompileError|WebAssembly/]);
+  } finally {
+    site.settings.headers = () => ({});
+  }
+});
+
+test('Sizes: the board fills a desktop\'s height, is centred on a tablet, and keeps the status in view on a phone', async () => {
+  fs.mkdirSync(screenshots, { recursive: true });
+  const p = await Player.open();
+  const reference = new Chess();
+  await p.playRandomly(reference, 4);
+  const sizes = [[1920, 1080, 'desktop-1920'], [1280, 900, 'desktop-1280'], [768, 1024, 'tablet'], [390, 844, 'phone']];
+  for (const [width, height, name] of sizes) {
+    await p.page.setViewport({ width, height });
+    await pause(500);
+    const box = await p.page.$eval('#board', (board) => board.getBoundingClientRect().toJSON());
+    if (width > height) assert.ok(box.height >= 0.75 * height, `${name}: the board fills the height (${box.height}px)`);
+    else assert.ok(Math.abs(box.left + box.width / 2 - width / 2) <= 2, `${name}: the board is centred`);
+    assert.ok(box.left >= 0 && box.right <= width, `${name}: the board fits`);
+    const font = await p.page.$eval('#board .coordinate', (c) => parseFloat(getComputedStyle(c).fontSize));
+    assert.ok(font >= 12, `${name}: coordinates of ${font}px`);
+    await p.page.screenshot({ path: path.join(screenshots, `${name}.png`) });
+  }
+  // On the phone, a button far down the page leaves the status in view.
+  await p.page.$$eval('details', (all) => all.forEach((d) => { d.open = true; }));
+  await p.page.$eval('#copy-pgn', (b) => b.scrollIntoView());
+  await p.page.click('#copy-pgn');
+  const status = await p.page.$eval('#status', (s) => s.getBoundingClientRect().toJSON());
+  assert.ok(status.top >= 0 && status.bottom <= 844, 'the status stays in view');
+  await p.close([/clipboard|Write permission denied/i]);
+});
+
+test('Time from page load to a ready engine', async () => {
+  for (let i = 0; i < 5; i++) {
+    const p = await Player.open();
+    stats.readyMs.push(await p.page.evaluate(() => performance.getEntriesByName('morvane-ready')[0].startTime));
+    await p.close();
+  }
+});
+
+// --- Running them -------------------------------------------------------------------------------
+
+const failed = [];
+for (const { name, run } of cases) {
+  if (only && !name.includes(only)) continue;
+  const started = Date.now();
+  try {
+    await run();
+    stats.cases += 1;
+    console.log(`ok    ${name} (${Date.now() - started} ms)`);
+  } catch (error) {
+    failed.push(name);
+    console.log(`FAIL  ${name}\n      ${error.message.split('\n').join('\n      ')}`);
+  }
+  for (const context of openContexts) {
+    if (context !== chromium.browser.defaultBrowserContext()) await context.close().catch(() => {});
+  }
+  openContexts.clear();
+}
 await chromium.close();
-server.close();
-console.log(`browser page: ${stats.games} games, ${stats.personMoves} clicked or typed moves, ` +
-  `${stats.engineMoves} engine moves, ${stats.checks} positions checked against chess.js`);
+site.close();
+const ready = stats.readyMs.sort((a, b) => a - b);
+console.log(`browser page: ${stats.cases} cases passed, ${failed.length} failed; ${stats.games} games, ` +
+  `${stats.personMoves} person moves, ${stats.engineMoves} engine moves, ${stats.checks} positions ` +
+  `checked against chess.js; axe-core: ${stats.axe ?? 'not run'}; page load to a ready engine: ` +
+  `${ready.length ? `median ${ready[ready.length >> 1].toFixed(0)} ms (${ready.map((ms) => ms.toFixed(0)).join(', ')})` : 'not measured'}`);
+process.exit(failed.length ? 1 : 0);

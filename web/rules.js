@@ -1,0 +1,120 @@
+// What the page decides about positions and moves beyond what chess.js checks: whether a
+// position can start a game, how a typed move is read, and how a game ends. Pure
+// functions of a chess.js game or a text, so that they are easy to test on their own.
+import { Chess, validateFen } from './vendor/chess.js/chess.js';
+
+const COLOUR_NAMES = { w: 'White', b: 'Black' };
+const other = (colour) => (colour === 'w' ? 'b' : 'w');
+
+// The square of colour's king in chess, or null.
+function kingSquare(chess, colour) {
+  return chess.findPiece({ type: 'k', color: colour })[0] ?? null;
+}
+
+function squaresApart(a, b) {
+  return Math.max(Math.abs(a.charCodeAt(0) - b.charCodeAt(0)), Math.abs(a[1] - b[1]));
+}
+
+// Each castling right of a FEN with the squares its king and rook must stand on.
+const CASTLING = {
+  K: { colour: 'w', king: 'e1', rook: 'h1', side: 'king-side' },
+  Q: { colour: 'w', king: 'e1', rook: 'a1', side: 'queen-side' },
+  k: { colour: 'b', king: 'e8', rook: 'h8', side: 'king-side' },
+  q: { colour: 'b', king: 'e8', rook: 'a8', side: 'queen-side' },
+};
+
+function holds(chess, square, colour, type) {
+  const piece = chess.get(square);
+  return Boolean(piece) && piece.color === colour && piece.type === type;
+}
+
+// Why fen cannot start a game (a sentence without the final full stop), or null when it
+// can: chess.js's own checks, then what no game can reach: a side to move that could
+// take the king, kings side by side, a castling right without its king and rook at home,
+// an en passant square that no pawn has just crossed.
+export function positionProblem(fen) {
+  const form = validateFen(fen);
+  if (!form.ok) return form.error.replace(/^Invalid FEN: /, '');
+  const chess = new Chess(fen);
+  const mover = chess.turn();
+  const ours = kingSquare(chess, mover), theirs = kingSquare(chess, other(mover));
+  if (squaresApart(ours, theirs) === 1) return 'the two kings stand side by side';
+  if (chess.isAttacked(theirs, mover)) {
+    return `${COLOUR_NAMES[mover]} is to move and could take the ${COLOUR_NAMES[other(mover)].toLowerCase()} king`;
+  }
+  for (const right of fen.split(/\s+/)[2].replace('-', '')) {
+    const { colour, king, rook, side } = CASTLING[right];
+    if (!holds(chess, king, colour, 'k') || !holds(chess, rook, colour, 'r')) {
+      return `it lets ${COLOUR_NAMES[colour]} castle ${side} (${right}), but the king is not on ` +
+        `${king} with a rook on ${rook}`;
+    }
+  }
+  const passed = fen.split(/\s+/)[3];
+  if (passed !== '-') {
+    const mover = chess.turn(), pusher = other(mover);
+    const step = pusher === 'w' ? 1 : -1;  // the way the pusher's pawns go up the ranks
+    const landed = passed[0] + (Number(passed[1]) + step);
+    const started = passed[0] + (Number(passed[1]) - step);
+    if (!holds(chess, landed, pusher, 'p') || chess.get(passed) || chess.get(started)) {
+      return `it names ${passed} as the en passant square, but no ${COLOUR_NAMES[pusher].toLowerCase()} ` +
+        `pawn has just moved two squares past it`;
+    }
+  }
+  return null;
+}
+
+// The person's typed move read against the legal moves of chess: coordinates (e2e4, e2-e4,
+// e7e8q) or SAN (Nf3, exd5, O-O or 0-0, e8=Q or e8q), with piece letters in either case
+// where that is unambiguous (nf3; b for a bishop only when no pawn move fits). Returns
+// { move } for a legal move, { from, to } for a pawn move to the last rank typed without
+// its piece, or null when the text is no legal move.
+export function readTypedMove(chess, text) {
+  const legal = chess.moves({ verbose: true });
+  const typed = text.trim().replace(/[+#!?]+$/, '');
+  const coordinates = /^([a-h][1-8])-?([a-h][1-8])=?([qrbnQRBN])?$/.exec(typed);
+  if (coordinates) return choose(legal.filter((m) => m.from === coordinates[1] &&
+    m.to === coordinates[2]), coordinates[3]);
+  const castling = /^([O0o])-\1(-\1)?$/.exec(typed);
+  if (castling) {
+    const flag = castling[2] ? 'q' : 'k';
+    return choose(legal.filter((m) => m.piece === 'k' && m.flags.includes(flag)));
+  }
+  const san = /^([NBRQKnbrqk])?([a-h])?([1-8])?x?([a-h][1-8])=?([NBRQnbrq])?$/.exec(typed);
+  if (!san) return null;
+  const [, letter, file, rank, to, promotion] = san;
+  const moving = (piece) => legal.filter((m) => m.piece === piece && m.to === to &&
+    (!file || m.from[0] === file) && (!rank || m.from[1] === rank));
+  // A lower-case b is the file of a pawn (bxc3) before it is a bishop.
+  if (letter === 'b' && !file && !rank) {
+    const pawn = choose(legal.filter((m) => m.piece === 'p' && m.from[0] === 'b' && m.to === to),
+      promotion);
+    if (pawn) return pawn;
+  }
+  return choose(moving(letter ? letter.toLowerCase() : 'p'), promotion);
+}
+
+// The one move of candidates (moves from one square to another, or several that differ
+// only in their promotion piece) that promotion names.
+function choose(candidates, promotion) {
+  const squares = new Set(candidates.map((m) => m.from + m.to));
+  if (squares.size !== 1) return null;
+  const [{ from, to, promotion: promotes }] = candidates;
+  if (!promotes) return promotion ? null : { move: { from, to } };
+  if (!promotion) return { from, to };
+  return { move: { from, to, promotion: promotion.toLowerCase() } };
+}
+
+// How the game in chess has ended, or null while it goes on: the PGN result and the
+// reason, and who won ('w', 'b' or null for a draw).
+export function gameEnd(chess) {
+  if (chess.isCheckmate()) {
+    const winner = other(chess.turn());
+    return { result: winner === 'w' ? '1-0' : '0-1', winner, reason: 'checkmate' };
+  }
+  const draw = (reason) => ({ result: '1/2-1/2', winner: null, reason });
+  if (chess.isStalemate()) return draw('stalemate');
+  if (chess.isInsufficientMaterial()) return draw('insufficient material');
+  if (chess.isThreefoldRepetition()) return draw('threefold repetition');
+  if (chess.isDrawByFiftyMoves()) return draw('the fifty-move rule');
+  return null;
+}
