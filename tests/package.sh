@@ -77,13 +77,23 @@ site=$unpacked/morvane-$version-web
 printf '%s' "$session" | node "$site/morvane.js" >"$unpacked/out"
 cmp "$unpacked/out" "$native"
 echo "morvane.js from the web zip: the same $(wc -l <"$native") lines, byte for byte"
-# The unpacked folder is the site: any static server serves the page and all it loads.
-python3 -m http.server 8719 --bind 127.0.0.1 --directory "$site" >/dev/null 2>&1 &
+# The unpacked folder is the site: any static server serves the page and all it loads, with
+# the README's command. The server takes a free port and says which; its first answer is
+# the sign that it is ready.
+log=$unpacked/httpd.log
+(cd "$site" && exec python3 -u -m http.server 0 --bind 127.0.0.1) >"$log" 2>&1 &
 httpd=$!
-sleep 1
-for file in index.html app.js engine.js style.css morvane.js vendor/chess.js/chess.js \
-  vendor/cm-chessboard/src/Chessboard.js vendor/cm-chessboard/assets/pieces/standard.svg; do
-  curl -sf -o /dev/null "http://127.0.0.1:8719/$file" || { echo "not served: $file"; kill $httpd; exit 1; }
+trap 'kill $httpd 2>/dev/null || true; dpkg -r morvane >/dev/null 2>&1 || true' EXIT
+port=
+for _ in $(seq 100); do
+  port=$(sed -n 's/^Serving HTTP on .* port \([0-9]*\).*/\1/p' "$log")
+  [ -n "$port" ] && curl -sf -o /dev/null "http://127.0.0.1:$port/" && break
+  sleep 0.1
+done
+for file in index.html app.js engine.js rules.js style.css sw.js manifest.webmanifest \
+  icons/icon-192.png morvane.js vendor/chess.js/chess.js vendor/cm-chessboard/src/Chessboard.js \
+  vendor/cm-chessboard/assets/pieces/standard.svg; do
+  curl -sf -o /dev/null "http://127.0.0.1:$port/$file" || { echo "not served: $file"; exit 1; }
 done
 kill $httpd
 echo "the web zip's folder, served by python3 -m http.server: the page and all it loads"

@@ -729,8 +729,12 @@ test('A strict Content-Security-Policy: plays with \'wasm-unsafe-eval\', says wh
 test('Sizes: the board fills a desktop\'s height, is centred on a tablet, and keeps the status in view on a phone', async () => {
   fs.mkdirSync(screenshots, { recursive: true });
   const p = await Player.open();
+  const opening = '1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 *';
+  await p.loadPgn(opening);
+  await p.settled(8);
   const reference = new Chess();
-  await p.playRandomly(reference, 4);
+  reference.loadPgn(opening);
+  await p.playRandomly(reference, 2);
   const sizes = [[1920, 1080, 'desktop-1920'], [1280, 900, 'desktop-1280'], [768, 1024, 'tablet'], [390, 844, 'phone']];
   for (const [width, height, name] of sizes) {
     await p.page.setViewport({ width, height });
