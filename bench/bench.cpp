@@ -10,10 +10,10 @@
 // Usage: morvane-bench [repetitions]   (each repetition is one pass of each search; the
 //                                       times and the speed-up are their medians)
 //        morvane-bench --verify N [seed]
-//   compares N decisions at depth 5 with the exhaustive search (builds.h), from positions of
-//   seeded random games, with the root entry left by an earlier search: the announcements, the
-//   root entry, and the legality filter's move. Prints the count and the time; exit code 1 on
-//   any difference.
+//   compares N decisions at depth 5 with the yardstick (reference/yardstick.h, the plain
+//   search's every node, fast), from positions of seeded random games, with the root entry
+//   left by an earlier search: the announcements, the root entry, and the legality filter's
+//   move. Prints the count and the time; exit code 1 on any difference.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -28,9 +28,10 @@
 #include "board/board.h"
 #include "capture.h"
 #include "plain_search.h"
-#include "search/builds.h"
+#include "random.h"
 #include "search/search.h"
 #include "uci/uci.h"
+#include "yardstick.h"
 
 namespace {
 
@@ -77,12 +78,7 @@ double median(std::vector<double> values) {
 
 // The seeded random games of --verify: random pseudo-legal moves, so that kingless boards
 // and sides without a move come up too, with a promoted pawn becoming a random piece.
-struct RANDOMGAMES {
-  std::uint64_t state;
-  std::uint64_t below(std::uint64_t n) {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return (state >> 33) % n;
-  }
+struct RANDOMGAMES : TRANDOM {
   void play(int plies) {
     STARTPOS();
     for (int ply = 0; ply < plies; ++ply) {
@@ -131,7 +127,7 @@ DECISION decide(TSEARCHFUNCTION search, const std::int64_t (&stale)[4]) {
   BESTX[1] = stale[2];
   BESTY[1] = stale[3];
   DECISION d;
-  d.announced = capture_output([&] { search(ACTIVECOLOR, ACTIVECOLOR * -10000); });
+  d.announced = capture_output([&] { search(ACTIVECOLOR, -ACTIVECOLOR * NOMOVESCORE); });
   const std::int64_t root[4] = {BESTA[1], BESTB[1], BESTX[1], BESTY[1]};
   std::memcpy(d.root, root, sizeof root);
   std::memcpy(d.move, root, sizeof root);
@@ -141,7 +137,7 @@ DECISION decide(TSEARCHFUNCTION search, const std::int64_t (&stale)[4]) {
 }
 
 int verify(long count, std::uint64_t seed) {
-  RANDOMGAMES games{seed};
+  RANDOMGAMES games{{seed}};
   const auto start = std::chrono::steady_clock::now();
   for (long i = 0; i < count; ++i) {
     games.play(static_cast<int>(games.below(120)));
@@ -151,8 +147,8 @@ int verify(long count, std::uint64_t seed) {
     LEVEL = 0;
     SCORE = 0;
     const DECISION engine = decide(EVALUATE, stale);
-    const DECISION exhaustive = decide(EXHAUSTIVE, stale);
-    if (!(engine == exhaustive)) {
+    const DECISION yardstick = decide(YARDSTICK, stale);
+    if (!(engine == yardstick)) {
       std::printf("decision %ld differs (seed %llu): board %s, side %lld\n", i,
                   static_cast<unsigned long long>(seed), board_letters().c_str(),
                   static_cast<long long>(ACTIVECOLOR));
@@ -160,8 +156,7 @@ int verify(long count, std::uint64_t seed) {
     }
   }
   std::printf(
-      "verify: %ld decisions at depth 5 (seed %llu), the same as the exhaustive search, in %.1f "
-      "s\n",
+      "verify: %ld decisions at depth 5 (seed %llu), the same as the yardstick's, in %.1f s\n",
       count, static_cast<unsigned long long>(seed), seconds_since(start));
   return 0;
 }
@@ -207,7 +202,7 @@ int main(int argc, char** argv) {
     plain_nodes = 0;
     for (int p = 0; p < POSITIONCOUNT; ++p) {
       set_up(POSITIONS[p]);
-      PLAINEVALUATE(ACTIVECOLOR, ACTIVECOLOR * -10000, plain_nodes);
+      PLAINEVALUATE(ACTIVECOLOR, -ACTIVECOLOR * NOMOVESCORE, plain_nodes);
       std::int64_t move[4] = {BESTA[1], BESTB[1], BESTX[1], BESTY[1]};
       if (!FINDLEGAL(move[0], move[1], move[2], move[3])) move[0] = -1;
       plain_moves[p] = move_text(move);

@@ -90,12 +90,12 @@ struct STEP {
 
 // The orders below are the orders in which destinations are listed; the search
 // and the legality filter depend on them to choose between equal moves.
-constexpr STEP DIAGONALS[4] = {{-1, +1}, {+1, +1}, {-1, -1}, {+1, -1}};
-constexpr STEP LINES[4] = {{-1, 0}, {+1, 0}, {0, -1}, {0, +1}};
-constexpr STEP KNIGHTSTEPS[8] = {{-1, -2}, {-2, -1}, {+1, -2}, {+2, -1},
-                                 {-1, +2}, {-2, +1}, {+1, +2}, {+2, +1}};
-constexpr STEP KINGSTEPS[8] = {{-1, -1}, {0, -1},  {+1, -1}, {-1, 0},
-                               {+1, 0},  {-1, +1}, {0, +1},  {+1, +1}};
+inline constexpr STEP DIAGONALS[4] = {{-1, +1}, {+1, +1}, {-1, -1}, {+1, -1}};
+inline constexpr STEP LINES[4] = {{-1, 0}, {+1, 0}, {0, -1}, {0, +1}};
+inline constexpr STEP KNIGHTSTEPS[8] = {{-1, -2}, {-2, -1}, {+1, -2}, {+2, -1},
+                                        {-1, +2}, {-2, +1}, {+1, +2}, {+2, +1}};
+inline constexpr STEP KINGSTEPS[8] = {{-1, -1}, {0, -1},  {+1, -1}, {-1, 0},
+                                      {+1, 0},  {-1, +1}, {0, +1},  {+1, +1}};
 
 // The most destinations one piece can have (a queen in the centre of an empty board).
 constexpr std::int64_t TARGETCAPACITY = 27;

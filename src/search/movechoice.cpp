@@ -5,7 +5,7 @@
 
 void CHOOSEMOVE(std::int64_t& fromcolumn, std::int64_t& fromrow, std::int64_t& tocolumn,
                 std::int64_t& torow) {
-  EVALUATE(ACTIVECOLOR, ACTIVECOLOR * -10000);
+  EVALUATE(ACTIVECOLOR, -ACTIVECOLOR * NOMOVESCORE);
   fromcolumn = BESTA[1];
   fromrow = BESTB[1];
   tocolumn = BESTX[1];

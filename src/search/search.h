@@ -1,6 +1,11 @@
-// Choosing the engine's move: the fixed-depth search and the best-move report.
+// Choosing the engine's move: the engine's search and the best-move report.
 //
 // Owns the search globals below. Reads BOARD and ACTIVECOLOR (the board's).
+//
+// What the search decides is defined by the plain search, reference/plain_search.cpp: a
+// depth-limited minimax over every move of the generators, in their order, with one bound,
+// read line by line from the definition. The engine's search (alphabeta.cpp, with
+// position.h and movesource.h) reaches the same decisions from a small part of that tree.
 //
 // Scores count from Black's side: lower is better for White. A move by side s
 // onto (column, row) is worth the value it captures plus s * (d - 8), where d
@@ -8,6 +13,11 @@
 #pragma once
 
 #include <cstdint>
+
+// A side without a move scores side * NOMOVESCORE, the best any side starts from; the move
+// choice hands the search the bound -side * NOMOVESCORE, which only a line that leaves the
+// opponent without a move reaches.
+constexpr std::int64_t NOMOVESCORE = 10000;
 
 // Depth of the search in progress: 0 outside it, 1 at the root.
 extern std::int64_t LEVEL;
@@ -18,20 +28,20 @@ extern std::int64_t SCORE;
 // The best move found so far at each level (from column, from row, to column,
 // to row), index 1 being the root. Never cleared: an entry keeps its move until
 // a later improvement at that level, also across searches. The engine's search
-// writes the root's entry (LEVEL + 1) only; the exhaustive search (builds.h)
-// writes every level's.
+// writes the root's entry (LEVEL + 1) only; the plain search and the yardstick
+// (reference/) write every level's.
 extern std::int64_t BESTA[8], BESTB[8], BESTX[8], BESTY[8];
-// Moves the searches have examined since the program started (the exhaustive
-// search counts every move it examines, at every level).
+// Moves the searches have examined since the program started (the yardstick
+// counts every move the plain search examines, at every level).
 extern std::uint64_t SEARCHNODES;
 
 // The engine's search (alphabeta.cpp): searches the moves of side from level
 // LEVEL + 1 down to MAXLEVEL, announcing each root move with "info currmove" when
 // the root is level 1, and leaves the root's choice in the tables exactly as the
-// defined fixed-depth search does: the same moves announced, the same entry written
-// (or kept), the same early stop once the root's best reaches bound. Returns the
-// root's value for side, exact unless the root stopped early. BOARD, SCORE and
-// LEVEL are the same after the call as before it.
+// plain search does: the same moves announced, the same entry written (or kept),
+// the same early stop once the root's best reaches bound. Returns the root's
+// value for side, exact unless the root stopped early. BOARD, SCORE and LEVEL
+// are the same after the call as before it.
 std::int64_t EVALUATE(std::int64_t side, std::int64_t bound);
 
 // Searches for ACTIVECOLOR and sets the pending move to the root move, confirmed

@@ -1,14 +1,15 @@
-// The search's compile-time tables: every destination of a piece on every square, in the
+// The searches' compile-time tables: every destination of a piece on every square, in the
 // order the move generators list them, as square lists and as 64-bit masks, and the worth
 // of landing on each square. They are derived from the board's step tables, which remain
-// the one place that states the order.
+// the one place that states the order. Each table is defined once for the whole program
+// (inline constexpr), however many files use it.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "board/board.h"
+#include "search/bits.h"
 
 namespace SEARCHTABLES {
 
@@ -57,17 +58,21 @@ constexpr TTARGETS LEAPTABLE(const STEP (&steps)[N]) {
 }
 
 // Diagonals first, then lines: a queen walks like a bishop and then like a rook.
-constexpr STEP QUEENDIRECTIONS[8] = {DIAGONALS[0], DIAGONALS[1], DIAGONALS[2], DIAGONALS[3],
-                                     LINES[0],     LINES[1],     LINES[2],     LINES[3]};
-constexpr TTARGETS QUEENRAYS = RAYTABLE(QUEENDIRECTIONS);
-constexpr TTARGETS KNIGHTTARGETS = LEAPTABLE(KNIGHTSTEPS);
-constexpr TTARGETS KINGTARGETS = LEAPTABLE(KINGSTEPS);
+inline constexpr STEP QUEENDIRECTIONS[8] = {DIAGONALS[0], DIAGONALS[1], DIAGONALS[2], DIAGONALS[3],
+                                            LINES[0],     LINES[1],     LINES[2],     LINES[3]};
+inline constexpr TTARGETS QUEENRAYS = RAYTABLE(QUEENDIRECTIONS);
+inline constexpr TTARGETS KNIGHTTARGETS = LEAPTABLE(KNIGHTSTEPS);
+inline constexpr TTARGETS KINGTARGETS = LEAPTABLE(KINGSTEPS);
+
+// The most a move to an empty square can gain: 8 - d with d = 0, landing on e4. A capture
+// gains at least a pawn's 100, so any capture gains more than any move to an empty square.
+inline constexpr int MOSTQUIETGAIN = 8;
 
 // 8 - d: how much landing on a square is worth to the side that moves there.
-constexpr std::array<std::int32_t, 64> CENTREWORTH = [] {
+inline constexpr std::array<std::int32_t, 64> CENTREWORTH = [] {
   std::array<std::int32_t, 64> worth{};
   for (int square = 0; square < 64; ++square)
-    worth[square] = 8 - APART(COLUMNOF(square), 4) - APART(ROWOF(square), 4);
+    worth[square] = MOSTQUIETGAIN - APART(COLUMNOF(square), 4) - APART(ROWOF(square), 4);
   return worth;
 }();
 
@@ -79,17 +84,13 @@ struct TMASKS {
   bool increasing[8] = {};        // along the ray, square numbers grow
   std::uint64_t knight[64] = {};
   std::uint64_t king[64] = {};
-  std::uint64_t pawncaptures[2][64] = {};  // [0] White, [1] Black
-  std::uint64_t pawnstep[2][64] = {};      // the square ahead, if on the board
-  std::uint64_t pawndouble[2][64] = {};    // two squares ahead, from the start row only
-  std::uint64_t worthmore[9] = {};         // [b]: squares worth more than b, for b = 0..8
+  std::uint64_t pawncaptures[2][64] = {};           // [0] White, [1] Black
+  std::uint64_t pawnstep[2][64] = {};               // the square ahead, if on the board
+  std::uint64_t pawndouble[2][64] = {};             // two squares ahead, from the start row only
+  std::uint64_t worthmore[MOSTQUIETGAIN + 1] = {};  // [b]: squares worth more than b
 };
 
-constexpr std::uint64_t BIT(int square) {
-  return std::uint64_t{1} << square;
-}
-
-constexpr TMASKS MASKS = [] {
+inline constexpr TMASKS MASKS = [] {
   TMASKS masks;
   for (int d = 0; d < 8; ++d) {
     const STEP step = QUEENDIRECTIONS[d];
@@ -112,14 +113,14 @@ constexpr TMASKS MASKS = [] {
       if (ROWOF(from) == (side == 0 ? 6 : 1))
         masks.pawndouble[side][from] = BIT((ahead + (side == 0 ? -1 : 1)) * 8 + column);
     }
-    for (int b = 0; b < 9; ++b)
+    for (int b = 0; b <= MOSTQUIETGAIN; ++b)
       if (CENTREWORTH[from] > b) masks.worthmore[b] |= BIT(from);
   }
   return masks;
 }();
 
 // [from][to]: the ray of MASKS.ray[from] that holds to, or -1 when none does.
-constexpr auto DIRECTIONOF = [] {
+inline constexpr auto DIRECTIONOF = [] {
   std::array<std::array<std::int8_t, 64>, 64> direction{};
   for (int from = 0; from < 64; ++from) {
     direction[from].fill(-1);
@@ -129,5 +130,75 @@ constexpr auto DIRECTIONOF = [] {
   }
   return direction;
 }();
+
+// The squares of ray d from a square up to and including the first piece on it. A ray
+// without one ends on a square past which it has nothing (h1 going up, a8 going down), so
+// the same cut leaves it whole; no branch is needed.
+inline std::uint64_t RAYREACH(int from, int d, std::uint64_t occupied) {
+  const std::uint64_t ray = MASKS.ray[from][d], pieces = ray & occupied;
+  const int stop =
+      MASKS.increasing[d] ? LOWESTSQUARE(pieces | BIT(63)) : HIGHESTSQUARE(pieces | BIT(0));
+  return ray ^ MASKS.ray[stop][d];
+}
+
+// Where a bishop (the diagonals) and where a rook (the lines) attack from a square.
+inline std::uint64_t DIAGONALREACH(int from, std::uint64_t occupied) {
+  return RAYREACH(from, 0, occupied) | RAYREACH(from, 1, occupied) | RAYREACH(from, 2, occupied) |
+         RAYREACH(from, 3, occupied);
+}
+inline std::uint64_t LINEREACH(int from, std::uint64_t occupied) {
+  return RAYREACH(from, 4, occupied) | RAYREACH(from, 5, occupied) | RAYREACH(from, 6, occupied) |
+         RAYREACH(from, 7, occupied);
+}
+
+// Calls visit(to) for every destination of the piece on from (square: a board's values by
+// square number; side: the piece's colour), in the move generators' order, until visit
+// returns true; then returns true. Pawns capture toward file a first, only onto a piece of
+// the other colour, then step once and, from their start row, twice.
+template <typename VISIT>
+inline bool FOREACHTARGET(const std::int32_t* square, int from, std::int32_t side, VISIT&& visit) {
+  auto walk = [&](int first, int last) {  // the rays of QUEENRAYS from first to last
+    for (int d = first; d <= last; ++d) {
+      const std::uint8_t* ray = QUEENRAYS.squares[from][d];
+      for (int i = 0, n = QUEENRAYS.count[from][d]; i < n; ++i) {
+        const std::int32_t there = square[ray[i]] * side;
+        if (there > 0) break;  // own piece
+        if (visit(ray[i])) return true;
+        if (there != 0) break;  // enemy piece, taken
+      }
+    }
+    return false;
+  };
+  auto leap = [&](const TTARGETS& table) {
+    const std::uint8_t* targets = table.squares[from][0];
+    for (int i = 0, n = table.count[from][0]; i < n; ++i)
+      if (square[targets[i]] * side <= 0 && visit(targets[i])) return true;
+    return false;
+  };
+  const std::int32_t kind = square[from] < 0 ? -square[from] : square[from];
+  switch (kind) {
+    case PAWNVALUE: {
+      const int column = COLUMNOF(from), ahead = ROWOF(from) - side;
+      if (ahead < 0 || ahead > 7) return false;
+      const int front = ahead * 8 + column;
+      if (column > 0 && square[front - 1] * side < 0 && visit(front - 1)) return true;
+      if (column < 7 && square[front + 1] * side < 0 && visit(front + 1)) return true;
+      if (square[front] != 0) return false;
+      if (visit(front)) return true;
+      const bool onstartrow = ROWOF(from) == (side > 0 ? 6 : 1);
+      return onstartrow && square[front - 8 * side] == 0 && visit(front - 8 * side);
+    }
+    case KNIGHTVALUE:
+      return leap(KNIGHTTARGETS);
+    case BISHOPVALUE:
+      return walk(0, 3);
+    case ROOKVALUE:
+      return walk(4, 7);
+    case QUEENVALUE:
+      return walk(0, 7);
+    default:
+      return leap(KINGTARGETS);
+  }
+}
 
 }  // namespace SEARCHTABLES

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "board/board.h"
+#include "random.h"
 #include "support/child_process.h"
 #include "support/positions.h"
 
@@ -46,15 +47,6 @@ struct Oracle {
     process.send("d");
     const std::string fen = expect_line("Fen: ");
     return fen.substr(5, fen.find(' ', 5) - 5);
-  }
-};
-
-// Cheap deterministic random numbers, the same on every platform.
-struct Random {
-  std::uint64_t state;
-  std::uint64_t below(std::uint64_t n) {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return (state >> 33) % n;
   }
 };
 
@@ -105,7 +97,7 @@ bool offers_en_passant(const std::string& move) {
 
 // Picks a move, preferring castling, en passant and promotions (and the double steps that
 // allow en passant) when they are there.
-std::string pick(const std::vector<std::string>& moves, Random& random) {
+std::string pick(const std::vector<std::string>& moves, TRANDOM& random) {
   std::vector<std::string> special;
   for (const std::string& m : moves)
     if (kind_of(m) != Kind::Plain || offers_en_passant(m)) special.push_back(m);
@@ -130,7 +122,7 @@ const Start starts[] = {
 
 TEST(StockfishCrossCheck, LegalMovesAndBoardsAgree) {
   Oracle oracle;
-  Random random{20261213};
+  TRANDOM random{20261213};
   std::map<Kind, int> played;
   int positions = 0, moves_compared = 0, games = 0;
   while (positions < 2400) {

@@ -1,7 +1,7 @@
-// The searches against the plain reading of their definition (PLAINEVALUATE), over many
-// positions and every depth from 1 to 6:
-// - each build of the exhaustive search this CPU can run: the same value, announcements,
-//   best-move tables and number of moves examined;
+// The yardstick and the engine's search against the plain search (PLAINEVALUATE, the
+// definition read line by line), over many positions and every depth from 1 to 6:
+// - the yardstick, which examines every node of the plain search: the same value,
+//   announcements, best-move tables and number of moves examined;
 // - the engine's search (EVALUATE), which decides from a part of the tree: the same
 //   announcements, the same root entry (written or kept) and the same move from the legality
 //   filter, also when a stale root entry is left from earlier searches, one search after
@@ -16,9 +16,10 @@
 #include "capture.h"
 #include "plain_search.h"
 #include "platform/lines.h"
-#include "search/builds.h"
+#include "random.h"
 #include "search/search.h"
 #include "support/positions.h"
+#include "yardstick.h"
 
 namespace {
 
@@ -47,24 +48,10 @@ void load_tables(const std::int64_t (&tables)[4][8]) {
   std::memcpy(BESTY, tables[3], sizeof BESTY);
 }
 
-// The builds of the search this CPU can run: each must match the plain search on its own.
-struct Build {
-  const char* name;
-  std::int64_t (*evaluate)(std::int64_t side, std::int64_t bound);
-};
-
-std::vector<Build> runnable_builds() {
-  std::vector<Build> builds = {{"any CPU", ANYCPU::EVALUATE}};
-#ifdef MORVANE_POPCOUNT_BUILD
-  if (HASPOPCOUNT()) builds.push_back({"POPCNT", POPCOUNTCPU::EVALUATE});
-#endif
-  return builds;
-}
-
-Outcome run_engine(const Build& build, std::int64_t side, std::int64_t bound) {
+Outcome run_yardstick(std::int64_t side, std::int64_t bound) {
   Outcome o{};
   const std::uint64_t before = SEARCHNODES;
-  o.output = capture_output([&] { o.value = build.evaluate(side, bound); });
+  o.output = capture_output([&] { o.value = YARDSTICK(side, bound); });
   o.nodes = SEARCHNODES - before;
   save_tables(o.tables);
   return o;
@@ -94,7 +81,7 @@ Decision decide_engine(std::int64_t side, std::int64_t bound) {
   return decision_after(capture_output([&] { EVALUATE(side, bound); }));
 }
 
-Outcome run_reference(std::int64_t side, std::int64_t bound) {
+Outcome run_plain(std::int64_t side, std::int64_t bound) {
   Outcome o{};
   o.output = capture_output([&] {
     o.value = PLAINEVALUATE(side, bound, o.nodes);
@@ -104,20 +91,12 @@ Outcome run_reference(std::int64_t side, std::int64_t bound) {
   return o;
 }
 
-struct Random {
-  std::uint64_t state;
-  std::uint64_t below(std::uint64_t n) {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return (state >> 33) % n;
-  }
-};
-
 // Random legal play as a GUI sends it: the legal moves of the rules, plus castling and en
 // passant where the game allows them, each played through its move text; a pawn that reaches
 // the end row becomes a random piece.
 class RandomGame {
  public:
-  explicit RandomGame(Random& random) : random_(random) {}
+  explicit RandomGame(TRANDOM& random) : random_(random) {}
   int castlings = 0, en_passants = 0, promotions = 0;
 
   // Plays one move for ACTIVECOLOR; false when it has none.
@@ -199,7 +178,7 @@ class RandomGame {
     }
   }
 
-  Random& random_;
+  TRANDOM& random_;
   bool moved_[64] = {};
   std::int64_t passed_ = -1;
 };
@@ -217,7 +196,7 @@ int pieces_on_board() {
 // Positions from seeded random legal games (castling, en passant and promotions among their
 // moves) and from positions rich in queens, searched at depths 1 to 6 with the bounds the move
 // choice passes and, now and then, tighter ones.
-TEST(SearchAgainstReference, SameValuesTablesAnnouncementsAndNodes) {
+TEST(AgainstThePlainSearch, YardstickNodeForNodeEngineDecisionForDecision) {
   const char* starts[] = {
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
       "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R",
@@ -233,8 +212,7 @@ TEST(SearchAgainstReference, SameValuesTablesAnnouncementsAndNodes) {
 #else
   const int games = 17;
 #endif
-  const std::vector<Build> builds = runnable_builds();
-  Random random{7};
+  TRANDOM random{7};
   int compared = 0, by_depth[7] = {};
   int castlings = 0, en_passants = 0, promotions = 0;
   for (const char* start : starts) {
@@ -250,7 +228,7 @@ TEST(SearchAgainstReference, SameValuesTablesAnnouncementsAndNodes) {
         const std::int64_t side = ACTIVECOLOR;
         const std::int64_t bound = random.below(4) == 0
                                        ? static_cast<std::int64_t>(random.below(400)) - 200
-                                       : side * -10000;
+                                       : -side * NOMOVESCORE;
         std::int64_t tables[4][8];
         for (auto& table : tables)
           for (auto& entry : table)
@@ -259,21 +237,19 @@ TEST(SearchAgainstReference, SameValuesTablesAnnouncementsAndNodes) {
 
         MAXLEVEL = depth;
         load_tables(tables);
-        const Outcome reference = run_reference(side, bound);
-        for (const Build& build : builds) {
-          load_tables(tables);
-          const Outcome engine = run_engine(build, side, bound);
-          ASSERT_EQ(board_placement(), before);
-          ASSERT_EQ(LEVEL, 0);
-          ASSERT_TRUE(engine == reference)
-              << build.name << " build, " << before << " side " << side << " depth " << depth
-              << " bound " << bound << ": value " << engine.value << " vs " << reference.value
-              << ", nodes " << engine.nodes << " vs " << reference.nodes;
-        }
+        const Outcome plain = run_plain(side, bound);
+        load_tables(tables);
+        const Outcome yardstick = run_yardstick(side, bound);
+        ASSERT_EQ(board_placement(), before);
+        ASSERT_EQ(LEVEL, 0);
+        ASSERT_TRUE(yardstick == plain)
+            << "yardstick, " << before << " side " << side << " depth " << depth << " bound "
+            << bound << ": value " << yardstick.value << " vs " << plain.value << ", nodes "
+            << yardstick.nodes << " vs " << plain.nodes;
         // The engine's search, from the same root entry; the plain search's move through the
         // legality filter, on the board as it was.
-        load_tables(reference.tables);
-        const Decision expected = decision_after(reference.output);
+        load_tables(plain.tables);
+        const Decision expected = decision_after(plain.output);
         load_tables(tables);
         const Decision decided = decide_engine(side, bound);
         ASSERT_EQ(board_placement(), before);
@@ -290,21 +266,18 @@ TEST(SearchAgainstReference, SameValuesTablesAnnouncementsAndNodes) {
       promotions += play.promotions;
     }
   }
-  std::string names;
-  for (const Build& build : builds)
-    names += std::string(names.empty() ? "" : ", ") + build.name;
   std::printf(
-      "compared %d searches with each build (%s) and the engine's decisions (depth 1: %d, 2: %d, "
+      "compared %d searches with the yardstick and the engine's decisions (depth 1: %d, 2: %d, "
       "3: %d, 4: %d, 5: %d, 6: %d); the games played %d castlings, %d en passant captures, %d "
       "promotions\n",
-      compared, names.c_str(), by_depth[1], by_depth[2], by_depth[3], by_depth[4], by_depth[5],
-      by_depth[6], castlings, en_passants, promotions);
+      compared, by_depth[1], by_depth[2], by_depth[3], by_depth[4], by_depth[5], by_depth[6],
+      castlings, en_passants, promotions);
 }
 
 // The engine cycle's move choice and report with the plain search in place of EVALUATE.
 void choose_and_report_plainly() {
   std::uint64_t nodes = 0;
-  PLAINEVALUATE(ACTIVECOLOR, ACTIVECOLOR * -10000, nodes);
+  PLAINEVALUATE(ACTIVECOLOR, -ACTIVECOLOR * NOMOVESCORE, nodes);
   std::fflush(stdout);
   std::int64_t move[4] = {BESTA[1], BESTB[1], BESTX[1], BESTY[1]};
   if (!FINDLEGAL(move[0], move[1], move[2], move[3])) {
@@ -324,7 +297,7 @@ void choose_and_report() {
 // starts from the root entry that the searches before it left, and the move it decides is
 // reported and played. The engine's search and the plain search must print the same lines
 // and play the same moves all along.
-TEST(SearchAgainstReference, SessionsOfSearchesInARowCarryTheRootEntryOver) {
+TEST(AgainstThePlainSearch, SessionsOfSearchesInARowCarryTheRootEntryOver) {
   const char* starts[] = {
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
       "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R",
@@ -338,7 +311,7 @@ TEST(SearchAgainstReference, SessionsOfSearchesInARowCarryTheRootEntryOver) {
 #else
   const int sessions = 30;
 #endif
-  Random random{11};
+  TRANDOM random{11};
   int searches = 0, longest = 0;
   for (int session = 0; session < sessions; ++session) {
     set_board(starts[random.below(std::size(starts))], random.below(2) ? WHITE : BLACK);

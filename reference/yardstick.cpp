@@ -1,23 +1,23 @@
-// The exhaustive fixed-depth search, the yardstick that the engine's search is held to (builds.h).
+// The yardstick (yardstick.h): every node of the plain search, fast.
 //
 // It examines exactly the moves, in exactly the order, that MOVELIST lists for
 // each piece of the side to move, scanning the board from h1 toward a8, and
-// keeps the defined values, tables and announcements. For speed it works on a
-// private copy of the board made when the search starts (BOARD itself is never
-// touched) with per-square target tables derived from the board's step tables
-// (tables.h).
+// keeps the plain search's values, tables, announcements and node count. For
+// speed it works on a private copy of the board made when the search starts
+// (BOARD itself is never touched) with per-square target tables derived from
+// the board's step tables (search/tables.h).
 //
 // Values inside are relative to the side to move (higher is better for it):
-// the defined score counts from Black's side, so relative = -side * score. A
+// the plain search's score counts from Black's side, so relative = -side * score. A
 // move is worth gain - (the opponent's relative value after it), where gain is
 // the captured value's magnitude plus 8 - d, d being the destination's
 // distance from e4. A call stops as soon as its best reaches beta, and hands
-// gain - best down as the opponent's beta: this is the defined bound,
+// gain - best down as the opponent's beta: this is the plain search's bound,
 // rewritten relative to the side.
 //
 // Shortcuts make the deepest level cheap, and each rests on one fact:
 // - A move at the deepest level is worth its gain alone, so none is played
-//   (SCORELEAF). In the defined order the level stops at the first move whose
+//   (SCORELEAF). In the plain search's order the level stops at the first move whose
 //   gain reaches beta, and otherwise counts every move and keeps the first move
 //   of the highest gain; so a piece's moves can be counted and their highest
 //   gain found at once from masks, and only the piece holding the stopping move
@@ -41,38 +41,20 @@
 //   written once, at the end. When it is the first move of a piece's highest
 //   gain, only the line that led to it is kept, and the move is looked for in
 //   that line's position at the end (FIRSTOFGAIN).
-//
-// This file is compiled once for any CPU and, on x86-64, once more for CPUs with the POPCNT
-// instruction (builds.h); MORVANE_SEARCH_BUILD names the namespace of each build's EVALUATE.
-// Everything else here is local to the file, so the two builds share no code.
+#include "yardstick.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 
 #include "board/board.h"
 #include "platform/lines.h"
-#include "search/builds.h"
 #include "search/search.h"
 #include "search/tables.h"
 
 namespace {
 
 using namespace SEARCHTABLES;
-
-// The number of squares in a mask, with the target's own population count where it has
-// one: POPCNT in the x86-64 POPCNT build, i64.popcnt in WebAssembly, NEON's CNT on ARM
-// (every 64-bit ARM; 32-bit ARM when built for NEON). Elsewhere the compiler's builtin is
-// a library call, and this is a handful of inline instructions.
-inline std::uint64_t COUNTSQUARES(std::uint64_t mask) {
-#if defined(__POPCNT__) || defined(__wasm__) || defined(__ARM_NEON)
-  return static_cast<std::uint64_t>(__builtin_popcountll(mask));
-#else
-  mask -= (mask >> 1) & 0x5555555555555555ULL;
-  mask = (mask & 0x3333333333333333ULL) + ((mask >> 2) & 0x3333333333333333ULL);
-  mask = (mask + (mask >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
-  return (mask * 0x0101010101010101ULL) >> 56;
-#endif
-}
 
 using TLINE = std::array<std::uint16_t, 8>;
 
@@ -96,54 +78,6 @@ constexpr std::int32_t NOTFOUND = -2;
 
 constexpr int SIDEINDEX(int side) {
   return side > 0 ? 0 : 1;
-}
-
-// Calls visit(to) for every destination of the piece on from, in MOVELIST's order,
-// until visit returns true; then returns true.
-template <int side, typename VISIT>
-inline bool FOREACHTARGET(const TSEARCH& s, int from, VISIT&& visit) {
-  const std::int32_t* square = s.square;
-  auto walk = [&](int first, int last) {  // the rays of QUEENRAYS from first to last
-    for (int d = first; d <= last; ++d) {
-      const std::uint8_t* ray = QUEENRAYS.squares[from][d];
-      for (int i = 0, n = QUEENRAYS.count[from][d]; i < n; ++i) {
-        const std::int32_t there = square[ray[i]] * side;
-        if (there > 0) break;  // own piece
-        if (visit(ray[i])) return true;
-        if (there != 0) break;  // enemy piece, taken
-      }
-    }
-    return false;
-  };
-  auto leap = [&](const TTARGETS& table) {
-    const std::uint8_t* targets = table.squares[from][0];
-    for (int i = 0, n = table.count[from][0]; i < n; ++i)
-      if (square[targets[i]] * side <= 0 && visit(targets[i])) return true;
-    return false;
-  };
-  switch (std::abs(square[from])) {
-    case PAWNVALUE: {
-      const int column = COLUMNOF(from), ahead = ROWOF(from) - side;
-      if (ahead < 0 || ahead > 7) return false;
-      const int front = ahead * 8 + column;
-      if (column > 0 && square[front - 1] * side < 0 && visit(front - 1)) return true;
-      if (column < 7 && square[front + 1] * side < 0 && visit(front + 1)) return true;
-      if (square[front] != 0) return false;
-      if (visit(front)) return true;
-      const bool onstartrow = ROWOF(from) == (side > 0 ? 6 : 1);
-      return onstartrow && square[front - 8 * side] == 0 && visit(front - 8 * side);
-    }
-    case KNIGHTVALUE:
-      return leap(KNIGHTTARGETS);
-    case BISHOPVALUE:
-      return walk(0, 3);
-    case ROOKVALUE:
-      return walk(4, 7);
-    case QUEENVALUE:
-      return walk(0, 7);
-    default:
-      return leap(KINGTARGETS);
-  }
 }
 
 // Prints the root's announcement of a move before it is examined.
@@ -179,16 +113,6 @@ inline void TAKEBACK(TSEARCH& s, int from, int to, const TPLAYED& played) {
   if (played.captured != 0) s.occupied[SIDEINDEX(-side)] |= BIT(to);
 }
 
-// The squares of ray d from from up to and including its first piece. A ray without one ends
-// on a square past which it has nothing (h1 going up, a8 going down), so the same cut leaves
-// it whole.
-inline std::uint64_t RAYREACH(std::uint64_t occupied, int from, int d) {
-  const std::uint64_t ray = MASKS.ray[from][d], pieces = ray & occupied;
-  const int stop = MASKS.increasing[d] ? __builtin_ctzll(pieces | BIT(63))
-                                       : 63 - __builtin_clzll(pieces | BIT(0));
-  return ray ^ MASKS.ray[stop][d];
-}
-
 // REACH for a pawn: its captures, the step ahead when free, and the double step when both
 // squares are.
 template <int side>
@@ -213,7 +137,7 @@ inline std::uint64_t REACH(const TSEARCH& s, int from, std::uint64_t& targets) {
   auto rays = [&](int first, int last) {
     std::uint64_t reached = 0;
     for (int d = first; d <= last; ++d)
-      reached |= RAYREACH(occupied, from, d);
+      reached |= RAYREACH(from, d, occupied);
     return reached;
   };
   std::uint64_t reach = 0;
@@ -243,9 +167,9 @@ inline std::uint64_t REACH(const TSEARCH& s, int from, std::uint64_t& targets) {
 template <int side, typename VISIT>
 inline void FOREACHMOVE(const TSEARCH& s, VISIT&& visit) {
   for (std::uint64_t pieces = s.occupied[SIDEINDEX(side)]; pieces != 0;) {
-    const int from = 63 - __builtin_clzll(pieces);
+    const int from = HIGHESTSQUARE(pieces);
     pieces ^= std::uint64_t{1} << from;
-    if (FOREACHTARGET<side>(s, from, [&](int to) { return visit(from, to); })) return;
+    if (FOREACHTARGET(s.square, from, side, [&](int to) { return visit(from, to); })) return;
   }
 }
 
@@ -261,7 +185,7 @@ void RECORDBEST(std::int64_t level, int from, int to) {
 struct TLEAFPIECE {
   std::uint64_t reach;    // see REACH: nothing else can change this piece's moves
   std::uint64_t targets;  // its destinations
-  std::int32_t most;      // the highest gain among them; NOMOVE when it has none
+  std::int32_t most;      // the highest gain among them; NOGAIN when it has none
   // The last move looked for in this piece (see FINDREACHING): the first destination whose
   // gain reaches any threshold above after and up to upto, and its place in the list.
   std::int32_t after, upto;
@@ -270,25 +194,26 @@ struct TLEAFPIECE {
   std::uint8_t square;  // where it stands
 };
 
-// Below every bound, so that a piece without moves never reaches one nor improves on anything.
-constexpr std::int32_t NOMOVE = -2147483647 - 1;
+// The highest gain of a piece without moves: below every bound, so that it never reaches one
+// nor improves on anything.
+constexpr std::int32_t NOGAIN = -2147483647 - 1;
 
 // What a move onto to is worth to the side that makes it: what it takes plus 8 - d.
 inline std::int32_t GAIN(const TSEARCH& s, int to) {
   return std::abs(s.square[to]) + CENTREWORTH[to];
 }
 
-// The highest gain of a move of side onto one of targets, or NOMOVE if there is none: the best
+// The highest gain of a move of side onto one of targets, or NOGAIN if there is none: the best
 // capture, or the worth of the best empty square when that is more.
 template <int side>
 inline std::int32_t HIGHESTGAIN(const TSEARCH& s, std::uint64_t targets) {
-  if (targets == 0) return NOMOVE;
+  if (targets == 0) return NOGAIN;
   const std::uint64_t enemy = s.occupied[SIDEINDEX(-side)];
   std::int32_t most = 0;
   for (std::uint64_t captures = targets & enemy; captures != 0; captures &= captures - 1)
-    most = std::max(most, GAIN(s, __builtin_ctzll(captures)));
+    most = std::max(most, GAIN(s, LOWESTSQUARE(captures)));
   const std::uint64_t quiet = targets & ~enemy;
-  for (int worth = 8; worth > most && quiet != 0; --worth)
+  for (int worth = MOSTQUIETGAIN; worth > most && quiet != 0; --worth)
     if (quiet & MASKS.worthmore[worth - 1]) return worth;
   return most;
 }
@@ -302,7 +227,7 @@ inline TLEAFPIECE SUMMARY(const TSEARCH& s, int from, std::uint64_t reach, std::
   piece.count = static_cast<std::uint8_t>(COUNTSQUARES(targets));
   piece.most = HIGHESTGAIN<side>(s, targets);
   piece.square = static_cast<std::uint8_t>(from);
-  piece.after = piece.upto = NOMOVE;  // nothing looked for yet
+  piece.after = piece.upto = NOGAIN;  // nothing looked for yet
   return piece;
 }
 
@@ -331,8 +256,8 @@ TLEAFPIECE RESUMMARISEPIECE(const TSEARCH& s, const TLEAFPIECE& before, std::uin
     default: {
       const std::uint64_t occupied = own | s.occupied[SIDEINDEX(-side)];
       for (std::uint64_t moved = touched & reach & ~BIT(from); moved != 0; moved &= moved - 1) {
-        const int d = DIRECTIONOF[from][__builtin_ctzll(moved)];
-        reach = (reach & ~MASKS.ray[from][d]) | RAYREACH(occupied, from, d);
+        const int d = DIRECTIONOF[from][LOWESTSQUARE(moved)];
+        reach = (reach & ~MASKS.ray[from][d]) | RAYREACH(from, d, occupied);
       }
     }
   }
@@ -349,13 +274,13 @@ int FIRSTREACHING(const TSEARCH& s, const TLEAFPIECE& piece, std::int32_t thresh
   const std::uint64_t targets = piece.targets, enemy = s.occupied[SIDEINDEX(-side)];
   std::uint64_t reaching = 0;
   for (std::uint64_t captures = targets & enemy; captures != 0; captures &= captures - 1) {
-    const int to = __builtin_ctzll(captures);
+    const int to = LOWESTSQUARE(captures);
     if (GAIN(s, to) >= threshold) reaching |= BIT(to);
   }
   const std::uint64_t quiet = targets & ~enemy;
   if (threshold <= 0) {
     reaching |= quiet;
-  } else if (threshold <= 8) {
+  } else if (threshold <= MOSTQUIETGAIN) {
     reaching |= quiet & MASKS.worthmore[threshold - 1];
   }
   earlier = 0;
@@ -363,7 +288,7 @@ int FIRSTREACHING(const TSEARCH& s, const TLEAFPIECE& piece, std::int32_t thresh
     for (int d = first; d <= last; ++d) {
       const std::uint64_t ray = targets & MASKS.ray[from][d];
       if (const std::uint64_t hit = ray & reaching) {
-        const int to = MASKS.increasing[d] ? __builtin_ctzll(hit) : 63 - __builtin_clzll(hit);
+        const int to = MASKS.increasing[d] ? LOWESTSQUARE(hit) : HIGHESTSQUARE(hit);
         earlier |= ray & ~MASKS.ray[to][d] & ~BIT(to);
         return to;
       }
@@ -373,7 +298,7 @@ int FIRSTREACHING(const TSEARCH& s, const TLEAFPIECE& piece, std::int32_t thresh
   };
   auto inorder = [&] {  // pieces without rays: their list, walked
     int found = -1;
-    FOREACHTARGET<side>(s, from, [&](int to) {
+    FOREACHTARGET(s.square, from, side, [&](int to) {
       if (reaching & BIT(to))
         found = to;
       else
@@ -408,10 +333,10 @@ inline void FINDREACHING(const TSEARCH& s, TLEAFPIECE& piece, std::int32_t thres
 }
 
 // The deepest level, scored from summaries of side's pieces, h1 first, without playing a
-// move. In the defined order it stops at the first move worth beta or more (nothing before it
-// can have reached beta, so that move also improves on the best so far), and otherwise it
-// counts every move and keeps the first move of the highest gain. So each piece is taken
-// whole, and only in the first piece holding a move worth beta is that move looked for.
+// move. In the plain search's order it stops at the first move worth beta or more (nothing before
+// it can have reached beta, so that move also improves on the best so far), and otherwise it counts
+// every move and keeps the first move of the highest gain. So each piece is taken whole, and only
+// in the first piece holding a move worth beta is that move looked for.
 //
 // kept holds the summaries of the position before the other side's last move, which touched
 // the squares in touched. A summary whose reach misses them holds after the move as well; the
@@ -419,7 +344,7 @@ inline void FINDREACHING(const TSEARCH& s, TLEAFPIECE& piece, std::int32_t thres
 template <int side>
 std::int32_t SCORELEAF(TSEARCH& s, TLEAFPIECE* kept, int n, std::uint64_t touched,
                        std::int32_t beta) {
-  std::int32_t best = -10000;
+  std::int32_t best = -NOMOVESCORE;
   const TLEAFPIECE* holder = nullptr;  // the piece holding the first move worth best
   std::uint64_t nodes = 0;
   for (TLEAFPIECE *slot = kept, *end = kept + n; slot != end; ++slot) {
@@ -456,7 +381,7 @@ template <int side>
 int SUMMARISEALL(const TSEARCH& s, TLEAFPIECE* kept) {
   int n = 0;
   for (std::uint64_t pieces = s.occupied[SIDEINDEX(side)]; pieces != 0; ++n) {
-    const int square = 63 - __builtin_clzll(pieces);
+    const int square = HIGHESTSQUARE(pieces);
     pieces ^= BIT(square);
     kept[n] = SUMMARISE<side>(s, square);
   }
@@ -491,7 +416,7 @@ int RESUMMARISE(const TSEARCH& s, const TLEAFPIECE* before, int n, int from, int
 // value reaches beta, and hands gain - best down as the answer's bound.
 template <int side, typename ANSWER>
 std::int32_t SEARCHMOVES(TSEARCH& s, std::int64_t level, std::int32_t beta, ANSWER&& answer) {
-  std::int32_t best = -10000;
+  std::int32_t best = -NOMOVESCORE;
   FOREACHMOVE<side>(s, [&](int from, int to) {
     ++s.nodes;
     if (level == 1) ANNOUNCE(from, to);
@@ -563,10 +488,10 @@ int FIRSTOFGAIN(TSEARCH& s, std::int64_t level, const TLINE& line, int square, s
 
 }  // namespace
 
-std::int64_t MORVANE_SEARCH_BUILD::EVALUATE(std::int64_t side, std::int64_t bound) {
+std::int64_t YARDSTICK(std::int64_t side, std::int64_t bound) {
   TSEARCH s;
   SETUP(s);
-  // Relative to the side: its best starts at -10000, and it stops once that reaches beta.
+  // Relative to the side: its best starts at -NOMOVESCORE, and it stops once that reaches beta.
   const std::int32_t beta = static_cast<std::int32_t>(-side * bound);
   const std::int64_t root = LEVEL + 1;
   std::int32_t best;

@@ -1,5 +1,6 @@
 // Captures what a piece of engine code writes to standard output: the searches announce their
-// root moves there. Used by the benchmark's verification and by the tests.
+// root moves there. Used by the tests and by the benchmark's verification, to compare what
+// the searches print.
 #pragma once
 
 #include <functional>
