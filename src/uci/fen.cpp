@@ -74,7 +74,7 @@ namespace UCI {
 static bool ISPLACEMENT(std::string_view word) {
   std::int64_t ranks = 0;
   bool letters = true;
-  FOREACHWORD(word, '/', [&](std::string_view rank) {
+  SPLITWORDS(word, '/', [&](std::string_view rank) {
     ++ranks;
     letters = CONTAINSONLY(rank, "12345678BKNPQRbknpqr");
     return letters && ranks <= 8;
@@ -99,7 +99,7 @@ bool GETFEN(const std::string& line, std::string& record) {
   record.clear();
   // The first word "fen" and the six after it; the rest of the line is not looked at.
   TWORDLIST words;
-  FOREACHWORD(line, ' ', [&](std::string_view word) {
+  SPLITWORDS(line, ' ', [&](std::string_view word) {
     if (!words.empty() || word == "fen") words.push_back(word);
     return words.size() < 7;
   });

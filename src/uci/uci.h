@@ -53,10 +53,13 @@ bool ISCOMMANDFEN(const std::string& line);
 // True when text is not empty and every character of it occurs in allowed.
 bool CONTAINSONLY(std::string_view text, std::string_view allowed);
 
-// Calls visit(word) for each maximal run of characters other than delimiter, in
-// order, with the word as a view into text; stops early when visit returns false.
+// Cuts text into its words: calls visit(word) for each maximal run of characters
+// other than delimiter, in order, with the word as a view into text; stops early
+// when visit returns false. Runs of delimiters anywhere are passed over, so no word
+// is empty. The words are visited rather than gathered, since a line may be
+// megabytes long.
 template <class VISIT>
-void FOREACHWORD(std::string_view text, char delimiter, VISIT visit) {
+void SPLITWORDS(std::string_view text, char delimiter, VISIT visit) {
   std::size_t position = 0;
   for (;;) {
     position = text.find_first_not_of(delimiter, position);
@@ -67,28 +70,26 @@ void FOREACHWORD(std::string_view text, char delimiter, VISIT visit) {
   }
 }
 
-// Fills words with the maximal runs of characters other than delimiter.
-void SPLITWORDS(std::string_view text, char delimiter, TWORDLIST& words);
-
 // A long algebraic move text: a1..h8 twice, then optionally one of n b r q.
 bool ISMOVE(std::string_view text);
 
-// Calls visit(move) for each move text that follows the first word "moves", in order.
+// The move list of a position command: calls visit(move) for each word that follows
+// the first word "moves" and passes ISMOVE, in order (other words are skipped).
+// True when there was at least one.
 template <class VISIT>
-void FOREACHMOVE(std::string_view line, VISIT visit) {
-  bool seen = false;
-  FOREACHWORD(line, ' ', [&](std::string_view word) {
+bool GETMOVES(std::string_view line, VISIT visit) {
+  bool seen = false, any = false;
+  SPLITWORDS(line, ' ', [&](std::string_view word) {
     if (!seen) {
       seen = word == "moves";
     } else if (ISMOVE(word)) {
       visit(word);
+      any = true;
     }
     return true;
   });
+  return any;
 }
-
-// Collects the move texts that follow the first word "moves"; true when there is one.
-bool GETMOVES(std::string_view line, TWORDLIST& moves);
 
 // True when words[first] .. words[first + 5] (all present) form a valid record.
 bool ISFENRECORD(const TWORDLIST& words, std::int64_t first);

@@ -34,14 +34,23 @@ TEST(SplitWords, RunsOfDelimitersSeparateNonEmptyWords) {
       {"moves\te2e4", {"moves\te2e4"}},  // only the delimiter splits
       {"a", {"a"}},
   };
-  for (const auto& [text, expected] : cases) {
-    TWORDLIST words = {"left over"};
-    UCI::SPLITWORDS(text, ' ', words);
-    EXPECT_EQ(words, expected) << "[" << text << "]";
-  }
-  TWORDLIST ranks;
-  UCI::SPLITWORDS("/8//8/", '/', ranks);
-  EXPECT_EQ(ranks, (TWORDLIST{"8", "8"}));
+  auto words = [](std::string_view text, char delimiter) {
+    TWORDLIST found;
+    UCI::SPLITWORDS(text, delimiter, [&](std::string_view word) {
+      found.push_back(word);
+      return true;
+    });
+    return found;
+  };
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(words(text, ' '), expected) << "[" << text << "]";
+  EXPECT_EQ(words("/8//8/", '/'), (TWORDLIST{"8", "8"}));
+  TWORDLIST first;  // a visitor that returns false stops the cut
+  UCI::SPLITWORDS("a b c", ' ', [&](std::string_view word) {
+    first.push_back(word);
+    return false;
+  });
+  EXPECT_EQ(first, TWORDLIST{"a"});
 }
 
 TEST(IsMove, AcceptsOnlyLowerCaseLongAlgebraic) {
@@ -63,8 +72,10 @@ TEST(GetMoves, CollectsMoveTextsAfterTheFirstWordMoves) {
       {"position startpos   moves   e2e4  ", {"e2e4"}},
   };
   for (const auto& [line, expected] : cases) {
-    TWORDLIST moves = {"left over"};
-    EXPECT_EQ(UCI::GETMOVES(line, moves), !expected.empty()) << line;
+    TWORDLIST moves;
+    EXPECT_EQ(UCI::GETMOVES(line, [&](std::string_view move) { moves.push_back(move); }),
+              !expected.empty())
+        << line;
     EXPECT_EQ(moves, expected) << line;
   }
 }
