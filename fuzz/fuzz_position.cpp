@@ -1,18 +1,10 @@
 // Any bytes as the arguments of a position command: the set-up (start position or
 // FEN record), the move list and the board display must never misbehave.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <string>
 
 #include "board/board.h"
 #include "driver/driver.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  dup2(open("/dev/null", O_WRONLY), 1);  // the board display goes nowhere
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   STARTPOS();

@@ -2,6 +2,7 @@
 #include "board/board.h"
 
 bool INCHECK() {
+  // One entry more than a piece can fill, as this test has always kept.
   std::int64_t targetcolumns[TARGETCAPACITY + 1], targetrows[TARGETCAPACITY + 1], last;
   for (std::int64_t row = 0; row <= 7; ++row) {
     for (std::int64_t column = 0; column <= 7; ++column) {

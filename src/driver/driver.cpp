@@ -1,11 +1,11 @@
 #include "driver/driver.h"
 
-#include <cstdlib>
 #include <new>
 
 #include "board/board.h"
 #include "driver/version.h"
 #include "platform/lines.h"
+#include "platform/platform.h"
 #include "search/search.h"
 #include "uci/uci.h"
 
@@ -14,7 +14,7 @@ void CLOSELOG() {}
 
 [[noreturn]] static void ENDPROCESS() {
   CLOSELOG();
-  std::exit(0);
+  EXITPROCESS(0);
 }
 
 // Set-up (startpos wins over fen), then the move list, then the board display.

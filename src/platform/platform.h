@@ -1,7 +1,8 @@
 // The engine's only contact with the operating system or the JavaScript host.
 // Everything above this header is plain C++; each platform keeps these operations in
 // a file of its own (posix.cpp, windows.cpp, wasm.cpp), chosen by the build. None of
-// them throws.
+// them throws. (The fuzzing build's seam, fuzz/session_platform.cpp, plays a whole
+// session from the fuzzer's bytes; its EXITPROCESS ends the session by unwinding.)
 //
 // Owns no engine state: the input buffer that reads through it belongs to the
 // line reader (lines.h).
@@ -34,3 +35,6 @@ void WRITEOUTPUT(const char* bytes, std::size_t size) noexcept;
 
 // Waits the given number of milliseconds, as closely as the system allows.
 void PAUSE(std::int64_t milliseconds) noexcept;
+
+// Ends the process with the exit code.
+[[noreturn]] void EXITPROCESS(int code);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/platform.h"
@@ -79,4 +80,8 @@ void PAUSE(std::int64_t milliseconds) noexcept {
   }
   while (NOW() < end) {
   }
+}
+
+void EXITPROCESS(int code) {
+  std::exit(code);
 }

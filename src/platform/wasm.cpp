@@ -6,6 +6,8 @@
 // back to the host until input has come or the time is up, so neither blocks the host.
 // Only the calls on the way from main to these two are instrumented for that; the
 // search never waits and runs at full speed.
+#include <cstdlib>
+
 #include "platform/platform.h"
 
 extern "C" {
@@ -33,4 +35,8 @@ void WRITEOUTPUT(const char* bytes, std::size_t size) noexcept {
 
 void PAUSE(std::int64_t milliseconds) noexcept {
   morvane_pause(static_cast<double>(milliseconds));
+}
+
+void EXITPROCESS(int code) {
+  std::exit(code);
 }

@@ -4,6 +4,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <cstdlib>
+
 #include "platform/platform.h"
 
 // Windows only: a timer that keeps its time to the millisecond instead of the default
@@ -55,4 +57,8 @@ void PAUSE(std::int64_t milliseconds) noexcept {
   } else {
     Sleep(static_cast<DWORD>(milliseconds));
   }
+}
+
+void EXITPROCESS(int code) {
+  std::exit(code);
 }
