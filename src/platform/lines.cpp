@@ -74,6 +74,7 @@ void READLINE(std::string& line) noexcept {
 }
 
 void PRINTREPLY(const std::string& text) {
-  const std::string line = text + "\r\n";
+  std::string line = text;
+  line += REPLYEND;
   WRITEOUTPUT(line.data(), line.size());
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -34,5 +35,9 @@ bool ATENDOFINPUT() noexcept;
 // A line too long to be held in memory is passed over whole and read as empty.
 void READLINE(std::string& line) noexcept;
 
-// Writes text followed by CR LF to standard output at once, whole and unbuffered.
+// The bytes that end every reply line: CR LF, or LF alone in morvane-lf, for clients that
+// read only LF as a line end. Each program links exactly one of crlf.cpp and lf.cpp.
+extern const std::string_view REPLYEND;
+
+// Writes text followed by REPLYEND to standard output at once, whole and unbuffered.
 void PRINTREPLY(const std::string& text);

@@ -1,16 +1,24 @@
 // The JavaScript host's half of the WebAssembly seam (wasm.cpp), linked in with
-// --js-library. One file serves two hosts:
-// - Node.js: input is the process's standard input, replies are written to its
-//   standard output at once, byte for byte;
-// - a browser's Web Worker: each message is input (a string as its UTF-8 bytes, an
-//   ArrayBuffer or typed array as raw bytes, with a line feed added when it does not end
-//   in one), and each reply line is posted as one message: its text without CR LF.
-// An embedder may set Module.writeReplies(bytes) to take the reply bytes instead.
+// --js-library. One file serves three hosts:
+// - Node.js, as a program: input is the process's standard input, replies are written to
+//   its standard output at once, byte for byte;
+// - a worker: a browser's Web Worker, or a Node.js worker_threads Worker whose script is
+//   morvane.js (Module.port is then its parentPort). Each message is input (a string as
+//   its UTF-8 bytes, an ArrayBuffer or typed array as raw bytes, with a line feed added
+//   when it does not end in one), and each reply line is posted as one message: its text
+//   without CR LF;
+// - a program that embeds the engine (Module.embedded, wasm_start.js's start()): it hands
+//   input to Module.sendInput(bytes) and Module.endInput(), and takes the reply bytes from
+//   Module.writeReplies(bytes).
+// Module.onEngineExit(code), when given, hears that the engine has ended.
 //
 // The engine waits for input and pauses through Asyncify: the two imports below suspend
 // it, and it resumes from the host's event loop once input has come or the time is up.
 // When the engine exits ("quit", or the end of input) Node.js exits with its code; a
-// worker stops quietly and ignores later messages.
+// worker stops quietly and ignores later messages; an embedded engine just ends.
+//
+// The memory may grow to 4 GB, past the 2 GB that a signed 32-bit address can name, so
+// addresses from the engine are read as unsigned (>>> 0).
 //
 // The minifier of this toolchain drops names bound by destructuring, so none is used.
 
@@ -21,12 +29,19 @@ mergeInto(LibraryManager.library, {
     waiting: null,  // the read that waits for input, to be called once some has come
     listening: false,
     gone: false,    // the reader of the output has gone: replies are dropped
+    port: null,     // a worker's source of messages and target of replies
 
-    // Installs the worker's message handler at once, so that no early message is lost.
+    // Installs a worker's message handler at once, so that no early message is lost.
     // Node.js listens to standard input only once the engine first reads (a program
     // that never reads, such as the benchmark, leaves it alone).
     start: function() {
-      if (!ENVIRONMENT_IS_WORKER) return;
+      if (Module['embedded']) {
+        Module['sendInput'] = function(bytes) { MorvaneHost.arrive(bytes); };
+        Module['endInput'] = MorvaneHost.finish;
+        return;
+      }
+      MorvaneHost.port = Module['port'] || (ENVIRONMENT_IS_WORKER ? self : null);
+      if (!MorvaneHost.port) return;
       MorvaneHost.listen();
       // A worker that cannot start (its WebAssembly refused by the page's
       // Content-Security-Policy, say) would keep the failure to itself as a rejected
@@ -37,9 +52,18 @@ mergeInto(LibraryManager.library, {
     },
 
     listen: function() {
-      if (MorvaneHost.listening) return;
+      if (MorvaneHost.listening || Module['embedded']) return;
       MorvaneHost.listening = true;
-      if (ENVIRONMENT_IS_NODE) {
+      var port = MorvaneHost.port;
+      if (port) {
+        var encoder = new TextEncoder();
+        var receive = function(data) {
+          var bytes = MorvaneHost.messageBytes(data, encoder);
+          if (bytes) MorvaneHost.arrive(bytes);
+        };
+        if (port.on) port.on('message', receive);
+        else port.onmessage = function(event) { receive(event.data); };
+      } else if (ENVIRONMENT_IS_NODE) {
         var stdin = process.stdin;
         // One chunk at a time: input waits in the pipe, not in memory, until it is read.
         stdin.on('data', function(chunk) {
@@ -49,13 +73,14 @@ mergeInto(LibraryManager.library, {
         stdin.on('end', MorvaneHost.finish);
         stdin.on('error', MorvaneHost.finish);
         MorvaneHost.askForInput = function() { stdin.resume(); };
-      } else {
-        var encoder = new TextEncoder();
-        self.onmessage = function(event) {
-          var bytes = MorvaneHost.messageBytes(event.data, encoder);
-          if (bytes) MorvaneHost.arrive(bytes);
-        };
       }
+    },
+
+    // A worker takes no more messages: its engine has ended.
+    stopListening: function() {
+      var port = MorvaneHost.port;
+      if (!port) return;
+      if (port.on) port.close(); else port.onmessage = null;
     },
 
     // The input bytes of a worker message; null for a message of any other kind.
@@ -119,23 +144,24 @@ mergeInto(LibraryManager.library, {
     },
 
     // Resumes the suspended engine. Its exit unwinds as an ExitStatus, which is how a
-    // "quit" ends: quietly, and for a worker with its later messages ignored.
+    // "quit" ends: quietly, for a worker with its later messages ignored.
     resume: function(wakeUp, value) {
       try {
         wakeUp(value);
       } catch (e) {
         if (!(e instanceof ExitStatus)) throw e;
-        if (ENVIRONMENT_IS_WORKER) self.onmessage = null;
+        MorvaneHost.stopListening();
+        if (Module['onEngineExit']) Module['onEngineExit'](e.status);
       }
     },
 
     write: function(bytes) {
       if (Module['writeReplies']) {
         Module['writeReplies'](bytes);
+      } else if (MorvaneHost.port) {
+        MorvaneHost.postLines(bytes);
       } else if (ENVIRONMENT_IS_NODE) {
         MorvaneHost.writeStandardOutput(bytes);
-      } else {
-        MorvaneHost.postLines(bytes);
       }
     },
 
@@ -170,7 +196,7 @@ mergeInto(LibraryManager.library, {
         var whole = MorvaneHost.joined(MorvaneHost.line);
         MorvaneHost.line = [];
         var end = whole.length > 0 && whole[whole.length - 1] == 13 ? whole.length - 1 : whole.length;
-        postMessage(MorvaneHost.decoder.decode(whole.subarray(0, end)));
+        MorvaneHost.port.postMessage(MorvaneHost.decoder.decode(whole.subarray(0, end)));
         start = i + 1;
       }
       if (start < bytes.length) MorvaneHost.line.push(bytes.subarray(start));
@@ -190,6 +216,8 @@ mergeInto(LibraryManager.library, {
 
   morvane_read__deps: ['$Asyncify', '$MorvaneHost'],
   morvane_read: function(buffer, size) {
+    buffer >>>= 0;
+    size >>>= 0;
     return Asyncify.handleSleep(function(wakeUp) {
       MorvaneHost.whenInput(function() {
         MorvaneHost.resume(wakeUp, MorvaneHost.take(buffer, size));
@@ -199,6 +227,8 @@ mergeInto(LibraryManager.library, {
 
   morvane_write__deps: ['$MorvaneHost'],
   morvane_write: function(bytes, size) {
+    bytes >>>= 0;
+    size >>>= 0;
     MorvaneHost.write(HEAPU8.slice(bytes, bytes + size));
   },
 

@@ -1,6 +1,7 @@
 // The WebAssembly engine as a Web Worker in Debian's headless Chromium. Every transcript
-// session, and hostile input (NUL bytes, empty messages, a 10 MB line, a message of many
-// lines, a burst of go and isready, messages after quit), is posted to a new worker; its
+// session, and hostile input (NUL bytes, empty messages, a 10 MB line, a 100 MB move list,
+// a message of many lines, a burst of go and isready, messages after quit), is posted to a
+// new worker; its
 // reply messages must be the native engine's reply lines for the same bytes, one message a
 // line without CR LF. Each session ends with "isready", which must still be answered
 // (unless the session quit), and no console error, error event or request to anywhere but
@@ -45,6 +46,7 @@ function nativeReplies(messages) {
     if ('text' in message) bytes = Buffer.from(message.text, 'utf8');
     else if ('bytes' in message) bytes = Buffer.from(message.bytes, 'base64');
     else if ('buffer' in message) bytes = Buffer.from(message.buffer, 'base64');
+    else if ('rounds' in message) bytes = Buffer.from(knightRounds(message.rounds), 'latin1');
     else continue;
     parts.push(bytes);
     if (bytes.length === 0 || bytes.at(-1) !== 10) parts.push(Buffer.from('\n'));
@@ -55,6 +57,11 @@ function nativeReplies(messages) {
   const lines = run.stdout.toString('utf8').split('\r\n');
   assert.equal(lines.pop(), '', 'every native reply ends in CR LF');
   return { lines, quits: /(^|\n)quit\r?\n/.test(input.toString('latin1')) };
+}
+
+// The knights go out and come back, megabytes times over (worker_page.html makes the same).
+function knightRounds(megabytes) {
+  return 'position startpos moves' + ' g1f3 g8f6 f3g1 f6g8'.repeat(megabytes * 1024 * 1024 / 20);
 }
 
 const bytes = (latin1) => ({ bytes: Buffer.from(latin1, 'latin1').toString('base64') });
@@ -75,11 +82,11 @@ for (const file of fs.readdirSync(transcriptDir).filter((f) => f.endsWith('.t'))
     }
   }
 }
-const knightRounds = 'position startpos moves' + ' g1f3 g8f6 f3g1 f6g8'.repeat(10 * 1024 * 1024 / 20);
 sessions.push(
   { name: 'NUL bytes', messages: [bytes('uci\0\nis\0ready\n\0\0\0\nposition startpos\0 moves e2e4\n'), text('isready')] },
   { name: 'empty messages', messages: [text(''), bytes(''), buffer(''), text('\n'), text('isready')] },
-  { name: 'a 10 MB move list', messages: [text(knightRounds), text('isready')] },
+  { name: 'a 10 MB move list', messages: [text(knightRounds(10)), text('isready')] },
+  { name: 'a 100 MB move list', messages: [{ rounds: 100 }, text('isready')] },
   { name: 'a 10 MB line of junk', messages: [text('x'.repeat(10 * 1024 * 1024)), text('isready')] },
   { name: 'a message of many lines',
     messages: [text('uci\r\nisready\nposition startpos moves d2d4\n'.repeat(2000) + 'go\n'), text('isready')] },
@@ -116,9 +123,21 @@ for (const session of sessions) {
 const startups = [];
 for (let i = 0; i < 15; i++) startups.push(await page.evaluate(() => window.timeToUciok()));
 startups.sort((a, b) => a - b);
+// The most memory a renderer (where the page and its workers run) has held: the 100 MB
+// move list's session is the largest.
+const renderers = fs.readdirSync('/proc').filter((pid) => /^\d+$/.test(pid)).filter((pid) => {
+  try {
+    return fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1').includes('--type=renderer');
+  } catch {
+    return false;
+  }
+});
+const peak = Math.max(...renderers.map((pid) =>
+  Number(/VmHWM:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, 'latin1'))?.[1] ?? 0)));
 assert.deepEqual(faults, [], 'no console error, uncaught error or outside request');
 await chromium.close();
 server.close();
-console.log(`browser worker: ${sessions.length} sessions, ${lines} reply messages, the same as native`);
+console.log(`browser worker: ${sessions.length} sessions, ${lines} reply messages, the same as native; ` +
+  `a 100 MB move list played, the renderer's peak memory ${(peak / 1024).toFixed(0)} MB`);
 console.log(`browser worker: new Worker to uciok, median of ${startups.length}: ` +
   `${startups[7].toFixed(1)} ms (fastest ${startups[0].toFixed(1)} ms)`);

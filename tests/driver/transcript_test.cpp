@@ -11,6 +11,10 @@
 //   <currmoves M...  one "info currmove M" line for each move M
 //   exit N           the expected exit code (0 when not given)
 // TEXT may hold \r \n \t \s (a blank) \\ and \xHH; "#" starts a comment line.
+//
+// Usage: transcript_test ENGINE [lf]
+//   lf: the engine ends its replies in LF alone (morvane-lf); it must print each transcript
+//       with every CR before a LF removed, and nothing else changed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +26,7 @@
 namespace {
 
 std::string engine_path;
+bool lf_line_ends = false;
 
 struct Transcript {
   std::string name;
@@ -76,6 +81,15 @@ std::string visible(const std::string& bytes) {
     } else {
       out += static_cast<char>(c);
     }
+  }
+  return out;
+}
+
+// The bytes with each CR that stands before a LF removed.
+std::string without_cr_before_lf(const std::string& bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\r' || i + 1 == bytes.size() || bytes[i + 1] != '\n') out += bytes[i];
   }
   return out;
 }
@@ -148,7 +162,8 @@ class TranscriptTest : public testing::Test {
     RunResult run = run_program({engine_path}, transcript_.input, 120);
     ASSERT_FALSE(run.timed_out) << "the engine did not finish";
     EXPECT_EQ(run.exit_code, transcript_.exit_code);
-    EXPECT_EQ(visible(run.output), visible(transcript_.expected));
+    const std::string& written = transcript_.expected;
+    EXPECT_EQ(visible(run.output), visible(lf_line_ends ? without_cr_before_lf(written) : written));
   }
 
  private:
@@ -160,6 +175,7 @@ class TranscriptTest : public testing::Test {
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   engine_path = argc > 1 ? argv[1] : "morvane";
+  lf_line_ends = argc > 2 && std::string(argv[2]) == "lf";
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(TRANSCRIPT_DIR)) {
     if (entry.path().extension() == ".t") files.push_back(entry.path());

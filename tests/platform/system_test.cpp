@@ -2,9 +2,11 @@
 // non-blocking and fills up while its reader pauses, one socket for both directions,
 // and an address-space limit that a long line runs into.
 //
-// Usage: system_test ENGINE [unlimited | 32-bit]
-//   unlimited: the engine's runner bounds its memory itself (a WebAssembly module's
-//              maximum), so no address-space limit is set;
+// Usage: system_test ENGINE [webassembly | 32-bit]
+//   webassembly: the engine is a WebAssembly module run by Node.js, whose memory is bounded
+//              by the 4 GB WebAssembly can address, not by the process's address space,
+//              which Node.js needs far more of: it plays a 100 MB move list (and prints the
+//              peak memory), and the line too long to hold is longer than 2 GB;
 //   32-bit:    the engine runs in a 32-bit address space that nothing narrows (qemu-arm
 //              reserves all of it up front and ignores the guest's limits), so the line
 //              too long to hold is longer than any 32-bit process can address.
@@ -23,7 +25,7 @@
 namespace {
 
 std::string engine_path;
-enum class MemoryBound { AddressSpaceLimit, Runner, ThirtyTwoBits };
+enum class MemoryBound { AddressSpaceLimit, WebAssembly, ThirtyTwoBits };
 MemoryBound memory_bound = MemoryBound::AddressSpaceLimit;
 
 // n commands that each get one short reply, then "quit": n reply lines in all.
@@ -151,10 +153,19 @@ class UnderAnAddressSpaceLimit : public testing::Test {
     const bool limited = memory_bound == MemoryBound::AddressSpaceLimit;
     return run_program({engine_path}, input, 600, limited ? 48 * MEGABYTE : 0);
   }
-  // A line that the engine cannot hold.
+  // A move list the engine must play, and a line that it cannot hold.
+  static std::size_t played() {
+    return memory_bound == MemoryBound::WebAssembly ? 100 * MEGABYTE : 10 * MEGABYTE;
+  }
   static std::size_t too_long() {
-    return memory_bound == MemoryBound::ThirtyTwoBits ? std::size_t{2600} * MEGABYTE
-                                                      : 100 * MEGABYTE;
+    switch (memory_bound) {
+      case MemoryBound::ThirtyTwoBits:
+        return std::size_t{2600} * MEGABYTE;
+      case MemoryBound::WebAssembly:
+        return std::size_t{2200} * MEGABYTE;
+      default:
+        return 100 * MEGABYTE;
+    }
   }
 };
 
@@ -166,10 +177,12 @@ const std::string START_BOARD =
     "info string 2   P P P P P P P P   2\r\ninfo string 1   R N B Q K B N R   1\r\n"
     "info string\r\ninfo string +   A B C D E F G H   +\r\n";
 
-TEST_F(UnderAnAddressSpaceLimit, ATenMegabyteMoveListIsPlayed) {
-  const RunResult run = this->run(knight_rounds(10 * MEGABYTE) + "isready\n");
+TEST_F(UnderAnAddressSpaceLimit, ALongMoveListIsPlayed) {
+  const RunResult run = this->run(knight_rounds(played()) + "isready\n");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.output, START_BOARD + "readyok\r\n");
+  std::printf("long lines: a %zu MB move list played, peak memory %ld MB\n", played() / MEGABYTE,
+              run.peak_kilobytes / 1024);
 }
 
 TEST_F(UnderAnAddressSpaceLimit, ALineTooLongToHoldIsDroppedWholeAndTheSessionGoesOn) {
@@ -190,7 +203,7 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   engine_path = argc > 1 ? argv[1] : "morvane";
   const std::string bound = argc > 2 ? argv[2] : "";
-  if (bound == "unlimited") memory_bound = MemoryBound::Runner;
+  if (bound == "webassembly") memory_bound = MemoryBound::WebAssembly;
   if (bound == "32-bit") memory_bound = MemoryBound::ThirtyTwoBits;
   return RUN_ALL_TESTS();
 }

@@ -51,16 +51,19 @@ pid_t spawn(const std::vector<std::string>& argv, int& to_child, int& from_child
   return pid;
 }
 
-// Waits for the child until the deadline, then kills it.
-int reap(pid_t pid, Clock::time_point deadline, bool& timed_out) {
+// Waits for the child until the deadline, then kills it. usage, when given, gets what the
+// child used.
+int reap(pid_t pid, Clock::time_point deadline, bool& timed_out, rusage* usage = nullptr) {
   int status = 0;
+  rusage ignored;
+  rusage* used = usage ? usage : &ignored;
   for (;;) {
-    pid_t done = waitpid(pid, &status, WNOHANG);
+    pid_t done = wait4(pid, &status, WNOHANG, used);
     if (done == pid) break;
     if (Clock::now() > deadline) {
       timed_out = true;
       kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      wait4(pid, &status, 0, used);
       break;
     }
     usleep(1000);
@@ -109,7 +112,9 @@ RunResult run_program(const std::vector<std::string>& argv, const std::string& i
   }
   if (to_child >= 0) close(to_child);
   if (from_child >= 0) close(from_child);
-  result.exit_code = reap(pid, deadline, result.timed_out);
+  rusage usage{};
+  result.exit_code = reap(pid, deadline, result.timed_out, &usage);
+  result.peak_kilobytes = usage.ru_maxrss;
   return result;
 }
 

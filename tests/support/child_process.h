@@ -12,6 +12,7 @@ struct RunResult {
   std::string output;  // every byte the program wrote to standard output
   int exit_code = -1;  // -1 when it did not exit normally
   bool timed_out = false;
+  long peak_kilobytes = 0;  // the most memory the program held at once (resident)
 };
 
 // Feeds input to the program, closes its standard input and collects all output.

@@ -1,0 +1,166 @@
+// morvane.js as a Node.js module, laid out as the npm package lays it out (morvane.js,
+// morvane.mjs, morvane.d.ts): require('morvane') and import from 'morvane' both start
+// engines in this process. Checks that replies come in order and match the native engine
+// byte for byte, that a line sent during a search is carried out after its bestmove, that
+// several engines run at once each on its own board, that an ended engine frees its
+// memory (200 started and ended, the process's memory does not grow with them), that under
+// worker_threads the replies reach the worker (both with morvane.js as the worker's script
+// and with the module inside a worker) and never the process's standard output, and that
+// the TypeScript declarations type-check a program that uses them.
+//
+// Usage: node --expose-gc node_module.mjs MORVANE_JS NPM_FOLDER NATIVE_ENGINE
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import { pathToFileURL } from 'node:url';
+import { Worker } from 'node:worker_threads';
+import ts from 'typescript';
+
+const [morvaneJs, npmFolder, nativeEngine] = process.argv.slice(2);
+const root = fs.mkdtempSync(path.join(os.tmpdir(), 'morvane-module-'));
+process.on('exit', () => fs.rmSync(root, { recursive: true, force: true }));
+const folder = path.join(root, 'node_modules', 'morvane');
+fs.mkdirSync(folder, { recursive: true });
+fs.copyFileSync(morvaneJs, path.join(folder, 'morvane.js'));
+for (const file of ['morvane.mjs', 'morvane.d.ts']) fs.copyFileSync(path.join(npmFolder, file), path.join(folder, file));
+fs.writeFileSync(path.join(folder, 'package.json'), JSON.stringify({
+  name: 'morvane', main: 'morvane.js', types: 'morvane.d.ts',
+  exports: { '.': { types: './morvane.d.ts', import: './morvane.mjs', require: './morvane.js' } },
+}));
+const require = createRequire(path.join(root, 'program.js'));
+const figures = [];
+
+// The native engine's reply lines for a session.
+function native(input) {
+  const run = spawnSync(nativeEngine, [], { input });
+  return run.stdout.toString().split('\r\n').slice(0, -1);
+}
+
+// Every reply line of a session through one engine of the module.
+async function session(start, input) {
+  const engine = await start();
+  const lines = [];
+  engine.send(input);
+  engine.end();
+  for (let line; (line = await Promise.race([engine.read(), engine.exited.then(() => null)])) !== null;) {
+    lines.push(line);
+  }
+  assert.equal(await engine.exited, 0);
+  return lines;
+}
+
+const { start } = require('morvane');
+fs.writeFileSync(path.join(root, 'imported.mjs'), "export { start } from 'morvane';\n");
+const { start: imported } = await import(pathToFileURL(path.join(root, 'imported.mjs')).href);
+
+// The same bytes as the native engine, through require and through import.
+const script = 'uci\nisready\nposition startpos moves e2e4\ngo\nposition fen 8/8/8/4k3/8/8/8/4K2Q w - - 0 1\ngo\nquit\n';
+assert.deepEqual(await session(start, script), native(script), 'require: the native replies');
+assert.deepEqual(await session(imported, script), native(script), 'import: the native replies');
+
+// A line sent during a search waits for its bestmove, as on standard input.
+{
+  const engine = await start();
+  engine.send('position startpos\ngo');
+  engine.send('isready');
+  const lines = [];
+  for (let line = ''; line !== 'readyok';) lines.push(line = await engine.read());
+  assert.equal(lines.at(-2), 'bestmove e2e4', 'isready is answered after the bestmove');
+  engine.end();
+  await engine.exited;
+}
+
+// Several engines at once, each with its own board.
+{
+  const positions = ['startpos', 'startpos moves e2e4', 'fen 4k3/8/8/8/8/8/8/R3K3 w - - 0 1'];
+  const engines = await Promise.all(positions.map(() => start()));
+  const answers = engines.map((engine) => engine.waitFor((line) => line.startsWith('bestmove')));
+  engines.forEach((engine, i) => engine.send(`position ${positions[i]}\ngo\nquit`));
+  const expected = positions.map((position) => native(`position ${position}\ngo\n`).at(-1));
+  assert.deepEqual(await Promise.all(answers), expected, 'each engine answers for its own board');
+  assert.deepEqual(await Promise.all(engines.map((engine) => engine.exited)), [0, 0, 0]);
+}
+
+// An ended engine frees its memory: 200 of them leave the process no bigger than 20 did.
+async function startAndEnd(count) {
+  for (let i = 0; i < count; i++) {
+    const engine = await start();
+    engine.send('position startpos\ngo');
+    await engine.waitFor((line) => line.startsWith('bestmove'));
+    engine.end();
+    await engine.exited;
+  }
+  await new Promise((settle) => setTimeout(settle, 50));
+  globalThis.gc();
+  return process.memoryUsage();
+}
+const after20 = await startAndEnd(20), after200 = await startAndEnd(180);
+figures.push(`resident ${(after20.rss / 1e6).toFixed(0)} MB after 20 engines, ` +
+  `${(after200.rss / 1e6).toFixed(0)} MB after 200`);
+assert.ok(after200.rss < after20.rss + 64e6, `memory does not grow with ended engines: ${figures.at(-1)}`);
+assert.ok(after200.arrayBuffers < after20.arrayBuffers + 64e6, 'their memories are freed');
+
+// worker_threads: the replies reach the worker, never this process's standard output. Run
+// in a child process whose standard output is checked.
+const threads = `
+  const { Worker } = require('node:worker_threads');
+  const lines = [];
+  const script = new Worker(${JSON.stringify(path.join(folder, 'morvane.js'))});
+  script.on('message', (line) => lines.push(line));
+  script.on('exit', (code) => {
+    process.stderr.write(JSON.stringify({ script: lines, code }) + '\\n');
+    const inside = new Worker(\`
+      const { parentPort } = require('node:worker_threads');
+      require(${JSON.stringify(folder)}).start().then(async (engine) => {
+        engine.send('uci\\\\nposition startpos moves e2e4\\\\ngo');
+        parentPort.postMessage(await engine.waitFor((line) => line.startsWith('bestmove')));
+        engine.end();
+        parentPort.postMessage(await engine.exited);
+      });\`, { eval: true });
+    const got = [];
+    inside.on('message', (message) => got.push(message));
+    inside.on('exit', () => process.stderr.write(JSON.stringify({ module: got }) + '\\n'));
+  });
+  script.postMessage('uci');
+  script.postMessage('position startpos moves e2e4\\ngo\\nquit');
+`;
+const run = spawnSync(process.execPath, ['-e', threads], { encoding: 'utf8' });
+assert.equal(run.status, 0, run.stderr);
+assert.equal(run.stdout, '', 'nothing reaches the process\'s standard output');
+const [scriptReport, moduleReport] = run.stderr.trim().split('\n').map((line) => JSON.parse(line));
+assert.deepEqual(scriptReport.script, native('uci\nposition startpos moves e2e4\ngo\n'),
+  'morvane.js as a worker\'s script: one message per reply line');
+assert.equal(scriptReport.code, 0);
+assert.deepEqual(moduleReport.module, ['bestmove e7e5', 0], 'the module inside a worker');
+
+// The TypeScript declarations: a program that uses the module type-checks, one that misuses
+// it does not.
+function typeErrors(source) {
+  const file = path.join(root, 'program.ts');
+  fs.writeFileSync(file, source);
+  const program = ts.createProgram([file], {
+    strict: true, noEmit: true, module: ts.ModuleKind.NodeNext, moduleResolution: ts.ModuleResolutionKind.NodeNext,
+    target: ts.ScriptTarget.ES2022, types: [], lib: ['lib.es2022.d.ts'],
+  });
+  return ts.getPreEmitDiagnostics(program).map((d) => ts.flattenDiagnosticMessageText(d.messageText, '\n'));
+}
+const good = `import { start, type Engine } from 'morvane';
+export async function best(fen: string): Promise<string> {
+  const engine: Engine = await start();
+  engine.send(\`position fen \${fen}\\ngo\`);
+  const line: string = await engine.waitFor((l) => l.startsWith('bestmove'));
+  engine.end();
+  const code: number = await engine.exited;
+  return code === 0 ? line : '';
+}
+`;
+assert.deepEqual(typeErrors(good), [], 'the declarations type-check a program that uses them');
+assert.ok(typeErrors('import { start } from "morvane";\nstart({ onLine: (n: number) => n });\n').length > 0,
+  'and catch one that misuses them');
+
+console.log(`node module: require and import give the native replies; a line during a search ` +
+  `waits for its bestmove; 3 engines at once; ${figures.join('; ')}; worker_threads replies ` +
+  'reach the worker; the declarations type-check');
