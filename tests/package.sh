@@ -1,17 +1,33 @@
 #!/usr/bin/env bash
 # The release files as a user meets them: tools/package makes them; the Debian packages
 # must pass lintian; the amd64 one must install with dpkg, play a session as
-# /usr/games/morvane and show its manual page, and go away again; the ARM ones must hold
-# the same files, built for their architecture, and their engines must play the same
-# session under qemu. So must the Windows zip's morvane.exe under wine, the web zip's
-# morvane.js under Node.js, and the command "morvane" that the npm package installs, all
-# byte for byte.
+# /usr/games/morvane and as /usr/games/morvane-lf (the same bytes with LF alone at the end
+# of each reply), show its manual pages, and go away again; the ARM ones must hold the same
+# files, built for their architecture, and both their engines must play the same session
+# under qemu. So must the Windows zip's morvane.exe under wine, the web zip's morvane.js
+# (executable) under Node.js, and the npm package: its command "morvane", and its module
+# under require and import, running the README's example. Every temporary folder, the web
+# server and the installed package go on every exit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+temporary=()
+httpd=
+cleanup() {
+  [ -n "$httpd" ] && kill "$httpd" 2>/dev/null
+  dpkg -r morvane >/dev/null 2>&1 || true
+  [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
+  [ ${#temporary[@]} -eq 0 ] || rm -rf "${temporary[@]}"
+}
+trap cleanup EXIT
+scratch() { local dir; dir=$(mktemp -d); temporary+=("$dir"); echo "$dir"; }
+
+start=$(date +%s)
 bash tools/package
+echo "tools/package: $(($(date +%s) - start)) s"
 version=$(sed -n 's/^project(morvane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 deb=dist/morvane_${version}_amd64.deb
 zip=dist/morvane-$version-windows-x86_64.zip
+work=$(scratch)
 
 echo "== lintian"
 for arch in amd64 arm64 armhf; do
@@ -20,25 +36,30 @@ for arch in amd64 arm64 armhf; do
 done
 
 session=$'uci\nisready\nposition startpos moves e2e4\ngo\nquit\n'
-expected=$(mktemp)
-printf 'id name Morvane %s\r\nid author Tovalind, Sewenna\r\nuciok\r\nreadyok\r\n' "$version" >"$expected"
+printf 'id name Morvane %s\r\nid author Tovalind, Sewenna\r\nuciok\r\nreadyok\r\n' "$version" >"$work/expected"
 
 echo "== dpkg -i $deb"
 dpkg -i "$deb" >/dev/null
-trap 'dpkg -r morvane >/dev/null 2>&1 || true' EXIT
-native=$(mktemp)
+native=$work/native
 printf '%s' "$session" | /usr/games/morvane >"$native"
-cmp <(head -c "$(stat -c %s "$expected")" "$native") "$expected"
+cmp <(head -c "$(stat -c %s "$work/expected")" "$native") "$work/expected"
 tail -n 1 "$native" | grep -q $'^bestmove e7e5\r$'
 echo "/usr/games/morvane: $(wc -l <"$native") reply lines, $(tail -n 1 "$native" | tr -d '\r')"
-man -P cat morvane | grep -q 'speaks the UCI protocol'
-echo "man morvane: renders"
+# morvane-lf: the same replies, each CR before a LF gone.
+sed 's/\r$//' "$native" >"$work/native-lf"
+printf '%s' "$session" | /usr/games/morvane-lf >"$work/lf"
+cmp "$work/lf" "$work/native-lf"
+echo "/usr/games/morvane-lf: the same $(wc -l <"$native") lines, ended in LF alone"
+for page in morvane morvane-lf morvane-bench; do
+  man -P cat "$page" | grep -q 'speaks the UCI protocol'
+done
+echo "man morvane, morvane-lf, morvane-bench: render"
 dpkg -r morvane >/dev/null
-[ ! -e /usr/games/morvane ]
+[ ! -e /usr/games/morvane ] && [ ! -e /usr/games/morvane-lf ]
 echo "dpkg -r morvane: removed"
 
 # The ARM packages: their architecture, the same files as the amd64 one, engines built for
-# that architecture, and a session through the packaged engine under qemu, with the ARM
+# that architecture, and a session through each packaged engine under qemu, with the ARM
 # C and C++ libraries that multiarch installed.
 files() { dpkg-deb -c "$1" | awk '{print $NF}' | sort; }
 for arch in arm64:aarch64:aarch64 armhf:arm:ARM,; do
@@ -48,42 +69,41 @@ for arch in arm64:aarch64:aarch64 armhf:arm:ARM,; do
   [ "$(dpkg-deb -f "$package" Architecture)" = "$name" ]
   diff <(files "$deb") <(files "$package")
   dpkg-deb -f "$package" Depends | grep -q 'libstdc++6'
-  unpacked=$(mktemp -d)
+  unpacked=$(scratch)
   dpkg-deb -x "$package" "$unpacked"
-  file -b "$unpacked/usr/games/morvane" | grep -q "$machine.*dynamically linked"
-  printf '%s' "$session" | "qemu-$qemu" -L / "$unpacked/usr/games/morvane" >"$unpacked/out"
-  cmp "$unpacked/out" "$native"
-  echo "$package: Depends: $(dpkg-deb -f "$package" Depends); its engine under qemu-$qemu: the same $(wc -l <"$native") lines"
-  rm -rf "$unpacked"
+  for engine in morvane:native morvane-lf:native-lf; do
+    file -b "$unpacked/usr/games/${engine%%:*}" | grep -q "$machine.*dynamically linked"
+    printf '%s' "$session" | "qemu-$qemu" -L / "$unpacked/usr/games/${engine%%:*}" >"$unpacked/out"
+    cmp "$unpacked/out" "$work/${engine#*:}"
+  done
+  echo "$package: Depends: $(dpkg-deb -f "$package" Depends); morvane and morvane-lf under qemu-$qemu: the same $(wc -l <"$native") lines"
 done
 
 echo "== $zip under wine"
-unpacked=$(mktemp -d)
+unpacked=$(scratch)
 unzip -q "$zip" -d "$unpacked"
-WINEPREFIX=$(mktemp -d)
+WINEPREFIX=$(scratch)
 export WINEPREFIX WINEDEBUG=-all
 wineboot -i >/dev/null 2>&1
 printf '%s' "$session" | wine "$unpacked/morvane-$version-windows-x86_64/morvane.exe" >"$unpacked/out"
-wineserver -k || true
 cmp "$unpacked/out" "$native"
 echo "morvane.exe from the zip: the same $(wc -l <"$native") lines, byte for byte"
-rm -rf "$unpacked" "$WINEPREFIX"
 
 web=dist/morvane-$version-web.zip
 echo "== $web under Node.js"
-unpacked=$(mktemp -d)
+unpacked=$(scratch)
 unzip -q "$web" -d "$unpacked"
 site=$unpacked/morvane-$version-web
-printf '%s' "$session" | node "$site/morvane.js" >"$unpacked/out"
+[ -x "$site/morvane.js" ]
+printf '%s' "$session" | "$site/morvane.js" >"$unpacked/out"
 cmp "$unpacked/out" "$native"
-echo "morvane.js from the web zip: the same $(wc -l <"$native") lines, byte for byte"
+echo "morvane.js from the web zip, run as a program: the same $(wc -l <"$native") lines, byte for byte"
 # The unpacked folder is the site: any static server serves the page and all it loads, with
 # the README's command. The server takes a free port and says which; its first answer is
 # the sign that it is ready.
 log=$unpacked/httpd.log
 (cd "$site" && exec python3 -u -m http.server 0 --bind 127.0.0.1) >"$log" 2>&1 &
 httpd=$!
-trap 'kill $httpd 2>/dev/null || true; dpkg -r morvane >/dev/null 2>&1 || true' EXIT
 port=
 for _ in $(seq 100); do
   port=$(sed -n 's/^Serving HTTP on .* port \([0-9]*\).*/\1/p' "$log")
@@ -95,19 +115,32 @@ for file in index.html app.js engine.js rules.js style.css sw.js manifest.webman
   vendor/cm-chessboard/assets/pieces/standard.svg; do
   curl -sf -o /dev/null "http://127.0.0.1:$port/$file" || { echo "not served: $file"; exit 1; }
 done
-kill $httpd
+kill "$httpd"
+httpd=
 echo "the web zip's folder, served by python3 -m http.server: the page and all it loads"
-rm -rf "$unpacked"
 
 tgz=dist/morvane-$version.tgz
 echo "== npm install -g $tgz"
-prefix=$(mktemp -d)
+prefix=$(scratch)
 npm install --global --prefix "$prefix" --no-audit --no-fund --loglevel=error "./$tgz" >/dev/null
 manifest=$prefix/lib/node_modules/morvane/package.json
 node -e 'const p = require(process.argv[1]);
   if (p.name !== "morvane" || p.license !== "MIT" || p.bin.morvane !== "morvane.js" ||
-      p.engines.node !== ">=18" || "type" in p) { console.error(p); process.exit(1); }' "$manifest"
+      p.engines.node !== ">=18" || "type" in p || p.types !== "morvane.d.ts") { console.error(p); process.exit(1); }' "$manifest"
 printf '%s' "$session" | "$prefix/bin/morvane" >"$prefix/out"
 cmp "$prefix/out" "$native"
 echo "the npm package's morvane command: the same $(wc -l <"$native") lines, byte for byte"
-rm -rf "$prefix"
+
+echo "== npm install $tgz, as a module"
+program=$(scratch)
+(cd "$program" && npm init -y >/dev/null && npm install --no-audit --no-fund --loglevel=error "$OLDPWD/$tgz" >/dev/null)
+# The README's example, as it stands there.
+awk '/^import \{ start \} from .morvane.;/{f=1} f&&/^```$/{exit} f' README.md >"$program/example.mjs"
+[ "$(node "$program/example.mjs")" = $'bestmove e7e5\n0' ]
+(cd "$program" && node -e "require('morvane').start().then(async (engine) => {
+  engine.send('isready');
+  if (await engine.read() !== 'readyok') process.exit(1);
+  engine.end();
+  process.exit(await engine.exited);
+})")
+echo "the npm package as a module: the README's example (import) prints bestmove e7e5 and 0; require works"
