@@ -23,7 +23,7 @@ SearchRun search(const char* placement, std::int64_t side, std::int64_t depth = 
   set_board(placement, side);
   MAXLEVEL = depth;
   SearchRun run{};
-  run.output = capture_output([&] { run.value = EVALUATE(side, side * -10000); });
+  run.output = capture_output([&] { run.value = EVALUATE(side, -side * NOMOVESCORE); });
   run.root = {BESTA[1], BESTB[1], BESTX[1], BESTY[1]};
   MAXLEVEL = 5;
   EXPECT_EQ(board_placement(), placement) << "the board is put back";
