@@ -3,9 +3,9 @@
 //
 // The order of events is the same for every move: the move is made in the game, the page
 // is drawn (draw), then the next turn starts (nextTurn), which asks the engine for its move
-// when it is the engine's turn. Every change of game (new game, take-back, a FEN, a PGN, a
-// link, a change of side) goes through changeGame, which also clears what belonged to the
-// game before: the promotion dialog, the panes and the message.
+// when it is the engine's turn. Every change of game (a new game, a FEN, a PGN, a link, a
+// change of side: changeGame; a take-back: takeBack) clears what belonged to the game before
+// (startAfresh): the promotion dialog, the panes, the message and any look back.
 //
 // Every text that comes from outside (a FEN or PGN typed or linked, the engine's lines)
 // reaches the page as text (textContent, value), never as HTML.
