@@ -1,5 +1,6 @@
 // The JavaScript host's half of the WebAssembly seam (wasm.cpp), linked in with
-// --js-library. One file serves three hosts:
+// --js-library. One file serves three hosts; a build for browsers alone leaves out the
+// Node.js parts (ENVIRONMENT_MAY_BE_NODE), so that it names no Node.js module:
 // - Node.js, as a program: input is the process's standard input, replies are written to
 //   its standard output at once, byte for byte;
 // - a worker: a browser's Web Worker, or a Node.js worker_threads Worker whose script is
@@ -7,7 +8,7 @@
 //   its UTF-8 bytes, an ArrayBuffer or typed array as raw bytes, with a line feed added
 //   when it does not end in one), and each reply line is posted as one message: its text
 //   without CR LF;
-// - a program that embeds the engine (Module.embedded, wasm_start.js's start()): it hands
+// - a program that embeds the engine (Module.embedded, node_start.js's start(), or the browser module's worker): it hands
 //   input to Module.sendInput(bytes) and Module.endInput(), and takes the reply bytes from
 //   Module.writeReplies(bytes).
 // Module.onEngineExit(code), when given, hears that the engine has ended.
@@ -63,6 +64,7 @@ mergeInto(LibraryManager.library, {
         };
         if (port.on) port.on('message', receive);
         else port.onmessage = function(event) { receive(event.data); };
+#if ENVIRONMENT_MAY_BE_NODE
       } else if (ENVIRONMENT_IS_NODE) {
         var stdin = process.stdin;
         // One chunk at a time: input waits in the pipe, not in memory, until it is read.
@@ -73,6 +75,7 @@ mergeInto(LibraryManager.library, {
         stdin.on('end', MorvaneHost.finish);
         stdin.on('error', MorvaneHost.finish);
         MorvaneHost.askForInput = function() { stdin.resume(); };
+#endif
       }
     },
 
@@ -160,11 +163,14 @@ mergeInto(LibraryManager.library, {
         Module['writeReplies'](bytes);
       } else if (MorvaneHost.port) {
         MorvaneHost.postLines(bytes);
+#if ENVIRONMENT_MAY_BE_NODE
       } else if (ENVIRONMENT_IS_NODE) {
         MorvaneHost.writeStandardOutput(bytes);
+#endif
       }
     },
 
+#if ENVIRONMENT_MAY_BE_NODE
     // Writes all bytes to standard output now, waiting while a non-blocking output is
     // full; a reader that has gone ends output quietly.
     writeStandardOutput: function(bytes) {
@@ -182,6 +188,7 @@ mergeInto(LibraryManager.library, {
         }
       }
     },
+#endif
 
     line: [],  // the bytes of a reply line not yet ended, in pieces
     decoder: null,

@@ -1,13 +1,16 @@
-// The WebAssembly engine as a Web Worker in Debian's headless Chromium. Every transcript
+// The browser's engine file, morvane.worker.js, as a Web Worker in Debian's headless
+// Chromium. Every transcript
 // session, and hostile input (NUL bytes, empty messages, a 10 MB line, a 100 MB move list,
 // a message of many lines, a burst of go and isready, messages after quit), is posted to a
 // new worker; its
 // reply messages must be the native engine's reply lines for the same bytes, one message a
 // line without CR LF. Each session ends with "isready", which must still be answered
 // (unless the session quit), and no console error, error event or request to anywhere but
-// the test server may occur. Prints the time from new Worker to "uciok".
+// the test server may occur. Prints the time from new Worker to "uciok", beside that of
+// morvane.js, the Node.js file that browsers took as a worker's script before they had a
+// file of their own, measured in turn in the same run.
 //
-// Usage: node browser_worker.mjs MORVANE_JS NATIVE_ENGINE TRANSCRIPT_DIR
+// Usage: node browser_worker.mjs WORKER_JS MORVANE_JS NATIVE_ENGINE TRANSCRIPT_DIR
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -15,7 +18,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launch, serve, watch } from './browser.mjs';
 
-const [morvaneJs, nativeEngine, transcriptDir] = process.argv.slice(2);
+const [workerJs, morvaneJs, nativeEngine, transcriptDir] = process.argv.slice(2);
 const here = path.dirname(fileURLToPath(import.meta.url));
 
 // The command bytes of each case of a transcript file (lines "> TEXT", ">| TEXT" and
@@ -100,6 +103,7 @@ sessions.push(
 
 const { server, origin } = await serve((url) => {
   if (url === '/') return path.join(here, 'worker_page.html');
+  if (url === '/morvane.worker.js') return workerJs;
   if (url === '/morvane.js') return morvaneJs;
   return null;
 });
@@ -120,9 +124,11 @@ for (const session of sessions) {
   lines += replies.length;
 }
 
-const startups = [];
-for (let i = 0; i < 15; i++) startups.push(await page.evaluate(() => window.timeToUciok()));
-startups.sort((a, b) => a - b);
+const startups = { 'morvane.worker.js': [], 'morvane.js': [] };
+for (let i = 0; i < 15; i++) {
+  for (const [file, times] of Object.entries(startups)) times.push(await page.evaluate((f) => window.timeToUciok(f), file));
+}
+const median = (times) => times.sort((a, b) => a - b)[7].toFixed(1);
 // The most memory a renderer (where the page and its workers run) has held: the 100 MB
 // move list's session is the largest.
 const renderers = fs.readdirSync('/proc').filter((pid) => /^\d+$/.test(pid)).filter((pid) => {
@@ -139,5 +145,6 @@ await chromium.close();
 server.close();
 console.log(`browser worker: ${sessions.length} sessions, ${lines} reply messages, the same as native; ` +
   `a 100 MB move list played, the renderer's peak memory ${(peak / 1024).toFixed(0)} MB`);
-console.log(`browser worker: new Worker to uciok, median of ${startups.length}: ` +
-  `${startups[7].toFixed(1)} ms (fastest ${startups[0].toFixed(1)} ms)`);
+console.log(`browser worker: new Worker to uciok, median of 15, in turn: morvane.worker.js ` +
+  `(${fs.statSync(workerJs).size} bytes) ${median(startups['morvane.worker.js'])} ms, morvane.js ` +
+  `(${fs.statSync(morvaneJs).size} bytes) ${median(startups['morvane.js'])} ms`);
