@@ -5,8 +5,9 @@
 # of each reply), show its manual pages, and go away again; the ARM ones must hold the same
 # files, built for their architecture, and both their engines must play the same session
 # under qemu. So must the Windows zip's morvane.exe under wine, the web zip's morvane.js
-# (executable) under Node.js, and the npm package: its command "morvane", and its module
-# under require and import, running the README's example. Every temporary folder, the web
+# (executable) under Node.js, and the npm package: its commands "morvane" and "morvane-lf",
+# and its module in an app that npm init made, running the guide's examples
+# (doc/javascript.md). Every temporary folder, the web
 # server and the installed package go on every exit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -111,7 +112,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 for file in index.html app.js engine.js rules.js style.css sw.js manifest.webmanifest \
-  icons/icon-192.png morvane.js vendor/chess.js/chess.js vendor/cm-chessboard/src/Chessboard.js \
+  icons/icon-192.png morvane.worker.js vendor/chess.js/chess.js vendor/cm-chessboard/src/Chessboard.js \
   vendor/cm-chessboard/assets/pieces/standard.svg; do
   curl -sf -o /dev/null "http://127.0.0.1:$port/$file" || { echo "not served: $file"; exit 1; }
 done
@@ -126,21 +127,28 @@ npm install --global --prefix "$prefix" --no-audit --no-fund --loglevel=error ".
 manifest=$prefix/lib/node_modules/morvane/package.json
 node -e 'const p = require(process.argv[1]);
   if (p.name !== "morvane" || p.license !== "MIT" || p.bin.morvane !== "morvane.js" ||
-      p.engines.node !== ">=18" || "type" in p || p.types !== "morvane.d.ts") { console.error(p); process.exit(1); }' "$manifest"
+      p.bin["morvane-lf"] !== "morvane-lf.js" || p.engines.node !== ">=18" || "type" in p ||
+      p.types !== "morvane.d.ts" || p.exports["."].browser !== "./morvane.browser.mjs") {
+    console.error(p); process.exit(1);
+  }' "$manifest"
 printf '%s' "$session" | "$prefix/bin/morvane" >"$prefix/out"
 cmp "$prefix/out" "$native"
-echo "the npm package's morvane command: the same $(wc -l <"$native") lines, byte for byte"
+printf '%s' "$session" | "$prefix/bin/morvane-lf" >"$prefix/out"
+cmp "$prefix/out" <(tr -d '\r' <"$native")
+echo "the npm package's commands morvane and morvane-lf: the same $(wc -l <"$native") lines, byte for byte"
 
 echo "== npm install $tgz, as a module"
 program=$(scratch)
 (cd "$program" && npm init -y >/dev/null && npm install --no-audit --no-fund --loglevel=error "$OLDPWD/$tgz" >/dev/null)
-# The README's example, as it stands there.
-awk '/^import \{ start \} from .morvane.;/{f=1} f&&/^```$/{exit} f' README.md >"$program/example.mjs"
-[ "$(node "$program/example.mjs")" = $'bestmove e7e5\n0' ]
-(cd "$program" && node -e "require('morvane').start().then(async (engine) => {
-  engine.send('isready');
-  if (await engine.read() !== 'readyok') process.exit(1);
-  engine.end();
-  process.exit(await engine.exited);
-})")
-echo "the npm package as a module: the README's example (import) prints bestmove e7e5 and 0; require works"
+# The guide's Node.js examples, as they stand there.
+node --input-type=module -e '
+  import fs from "node:fs";
+  import { examples } from "./tests/clients/examples.mjs";
+  for (const { file, code } of examples("doc/javascript.md")) {
+    if (/^example\.[cm]js$/.test(file)) fs.writeFileSync(`${process.argv[1]}/${file}`, code);
+  }' "$program"
+for example in example.mjs example.cjs; do
+  printed=$(cd "$program" && node "$example")
+  grep -q 'e7e5' <<<"$printed" || { echo "$example printed: $printed"; exit 1; }
+done
+echo "the npm package as a module: the guide's examples (example.mjs, example.cjs) print the move"

@@ -45,7 +45,7 @@ const game = {
 
 // The engine starts at once; until it has answered "readyok" the page says so and takes no
 // move. Its failure, at any time, is said in the status line.
-const engine = new Engine('morvane.js');
+const engine = new Engine('morvane.worker.js');
 let engineReady = false;
 engine.ready.then(() => {
   engineReady = true;

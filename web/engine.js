@@ -1,4 +1,4 @@
-// Morvane in its Web Worker (morvane.js), as the page uses it: started once, then one
+// Morvane in its Web Worker (morvane.worker.js), as the page uses it: started once, then one
 // search at a time for a position given as a start FEN and the moves played since. The
 // worker answers a position command with its twelve board lines, and "go" with an "info
 // currmove" line for each root move it looks at, then "bestmove". A worker that cannot be
@@ -11,7 +11,7 @@ const SEARCH_TIMEOUT = 30000;  // ms for one search, which takes milliseconds
 export class EngineFailure extends Error {}
 
 export class Engine {
-  constructor(url = 'morvane.js') {
+  constructor(url = 'morvane.worker.js') {
     this.url = url;
     this.search = null;  // the search under way: its resolve, reject and what it has collected
     this.queue = Promise.resolve();  // searches run one after another

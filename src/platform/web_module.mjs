@@ -9,12 +9,16 @@
 const WORKER_SOURCE = '';
 let workerUrl = null;  // one blob: URL of WORKER_SOURCE serves every engine
 
+// A Worker that a Content-Security-Policy refuses fails with no message at all; one whose
+// WebAssembly it refuses names the policy.
 function failure(reason) {
-  if (/Content.Security.Policy|unsafe-eval|wasm-eval/i.test(reason)) {
-    return new Error('Morvane could not start: the page\'s Content-Security-Policy must allow ' +
-      `blob: workers (worker-src blob:) and WebAssembly ('wasm-unsafe-eval' in script-src). (${reason})`);
+  const policy = 'a Content-Security-Policy must allow blob: workers (worker-src blob:) and ' +
+    'WebAssembly (\'wasm-unsafe-eval\' in script-src)';
+  if (!reason) return new Error(`Morvane could not start: the browser refused its Worker; ${policy}.`);
+  if (/Content.Security.Policy|unsafe-eval/i.test(reason)) {
+    return new Error(`Morvane could not start: ${policy}. (${reason})`);
   }
-  return new Error(`Morvane could not start${reason ? `: ${reason}` : ''}.`);
+  return new Error(`Morvane could not start: ${reason}`);
 }
 
 /**

@@ -405,7 +405,7 @@ test('Check and checkmate are marked on the board; the result is in the status, 
 });
 
 test('"Starting the engine…" stays until the engine is ready', async () => {
-  site.settings.delay = (url) => (url === '/morvane.js' ? 1500 : 0);
+  site.settings.delay = (url) => (url === '/morvane.worker.js' ? 1500 : 0);
   try {
     const p = await Player.open('', { settle: false });
     await pause(700);
@@ -421,7 +421,7 @@ test('"Starting the engine…" stays until the engine is ready', async () => {
 test('A missing engine is reported with what to do, never as endless thinking', async () => {
   const missing = fs.mkdtempSync(path.join(os.tmpdir(), 'morvane-page-'));
   fs.cpSync(webFolder, missing, { recursive: true });
-  fs.rmSync(path.join(missing, 'morvane.js'));
+  fs.rmSync(path.join(missing, 'morvane.worker.js'));
   served = missing;
   try {
     const p = await Player.open('', { settle: false });
@@ -431,7 +431,7 @@ test('A missing engine is reported with what to do, never as endless thinking', 
     await p.page.select('#side', 'b');
     await pause(300);
     assert.doesNotMatch(await p.status(), /thinking/);
-    await p.close([/404 for .*morvane\.js/, /Failed to load resource/, /service worker/i, /sw\.js/]);
+    await p.close([/404 for .*morvane\.worker\.js/, /Failed to load resource/, /service worker/i, /sw\.js/]);
   } finally {
     served = webFolder;
     fs.rmSync(missing, { recursive: true, force: true });

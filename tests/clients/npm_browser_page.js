@@ -1,0 +1,67 @@
+// The checks that npm_browser.mjs runs in a page, on the module whose address the page's
+// own address gives (?module=...), as window.checks.
+const { start } = await import(new URLSearchParams(location.search).get('module'));
+
+// Every reply line until the engine has exited, after its input ended by end() or by quit.
+async function session(input, ended) {
+  const engine = await start();
+  engine.send(input);
+  if (ended) engine.end();
+  const lines = [];
+  for (;;) {
+    try {
+      lines.push(await engine.read());
+    } catch {
+      return { lines, code: await engine.exited };
+    }
+  }
+}
+
+async function bestMoves(positions) {
+  const engine = await start();
+  const found = await Promise.all(positions.map((position) => engine.bestMove(position)));
+  engine.end();
+  await engine.exited;
+  return found;
+}
+
+// An aborted read, the line that comes next, and a read waiting when the engine quits.
+async function abortAndExit() {
+  const engine = await start();
+  const controller = new AbortController();
+  const aborted = engine.read({ signal: controller.signal }).catch((error) => error.name);
+  controller.abort();
+  engine.send('isready');
+  const next = await engine.read();
+  const waiting = engine.waitFor(() => false).catch((error) => (/exited/.test(error.message) ? 'exited' : error.message));
+  engine.send('quit');
+  return [await aborted, next, await waiting, await engine.exited];
+}
+
+async function severalAtOnce(positions) {
+  const engines = await Promise.all(positions.map(() => start()));
+  const moves = engines.map((engine) => engine.waitFor((line) => line.startsWith('bestmove')));
+  engines.forEach((engine, i) => engine.send(`position ${positions[i]}\ngo\nquit`));
+  return Promise.all(moves);
+}
+
+async function refusal() {
+  try {
+    await start();
+    return 'started';
+  } catch (error) {
+    return error.message;
+  }
+}
+
+async function timeToUciok() {
+  const begun = performance.now();
+  const engine = await start();
+  engine.send('uci');
+  await engine.waitFor((line) => line === 'uciok');
+  const took = performance.now() - begun;
+  engine.end();
+  return took;
+}
+
+window.checks = { session, bestMoves, abortAndExit, severalAtOnce, refusal, timeToUciok };
