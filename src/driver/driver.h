@@ -5,14 +5,7 @@
 // (BOARD, ACTIVECOLOR), the search (LEVEL, MAXLEVEL, SCORE, the best-move
 // tables) or the line seams (HINPUT).
 //
-//   command        reply                               notes
-//   uci            id name, id author, uciok           the whole line must match
-//   isready        readyok                             the whole line must match
-//   ucinewgame     -                                   start position, White to move
-//   position ...   twelve "info string" board lines    startpos | fen <record>, then moves ...
-//   go ...         info currmove ..., bestmove ...     arguments ignored; fixed depth
-//   quit           -                                   exit code 0, as at end of input
-//   anything else  -                                   ignored
+// The commands and their replies are tabled once, in doc/gui.md.
 #pragma once
 
 #include <cstdint>
