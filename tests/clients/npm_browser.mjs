@@ -32,6 +32,17 @@ function native(input) {
 }
 const expectedMove = native('position startpos moves e2e4\ngo\n').at(-1).split(' ')[1];
 
+// The browser's files: small, no #! line, and nothing that names Node.js, which bundlers
+// would try to resolve.
+const sizes = {};
+for (const file of ['morvane.worker.js', 'morvane.browser.mjs']) {
+  const text = fs.readFileSync(path.join(npmFolder, file), 'utf8');
+  sizes[file] = Buffer.byteLength(text);
+  assert.ok(sizes[file] <= 100000, `${file}: ${sizes[file]} bytes, at most 100,000`);
+  assert.ok(!text.startsWith('#!'), `${file}: no #! line`);
+  assert.doesNotMatch(text, /require\(|node:|process\.versions|worker_threads|__dirname/, `${file} names no Node.js module`);
+}
+
 const app = appWithPackage(npmFolder, { 'src/index.js': guide['src/index.js'], 'index.html': guide['index.html'] },
   { type: 'module' });
 const run = (command, ...args) => execFileSync(tool(command), args, { cwd: app, encoding: 'utf8', stdio: 'pipe' });
@@ -190,6 +201,7 @@ await page.close();
 await chromium.close();
 site.close();
 cdn.close();
+console.log(`npm browser: ${Object.entries(sizes).map(([file, size]) => `${file} ${size} bytes`).join(', ')}`);
 console.log(`npm browser: the guide's app built with ${Object.keys(results).join(', ')} and run by ` +
   `${shown.join(', ')}: ${expectedMove}, as native; the contract in a browser as native; the guide's ` +
   `policy, and start() names what stricter ones lack; start() to uciok, median of 15: ${startups[7].toFixed(1)} ms`);
