@@ -7,25 +7,34 @@
 # under qemu. So must the Windows zip's morvane.exe under wine, the web zip's morvane.js
 # (executable) under Node.js, and the npm package: its commands "morvane" and "morvane-lf",
 # and its module in an app that npm init made, running the guide's examples
-# (doc/javascript.md). Every temporary folder, the web
-# server and the installed package go on every exit.
+# (doc/javascript.md). The release files must be reproducible: tools/package run again in
+# a clone in another folder gives the same bytes. Every temporary folder, the web server and
+# the installed package go on every exit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-temporary=()
+source tools/lib.sh
 httpd=
-cleanup() {
-  [ -n "$httpd" ] && kill "$httpd" 2>/dev/null
-  dpkg -r morvane >/dev/null 2>&1 || true
-  [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
-  [ ${#temporary[@]} -eq 0 ] || rm -rf "${temporary[@]}"
-}
-trap cleanup EXIT
-scratch() { local dir; dir=$(mktemp -d); temporary+=("$dir"); echo "$dir"; }
+on_exit '[ -n "$httpd" ] && kill "$httpd"'
+on_exit 'dpkg -r morvane >/dev/null 2>&1'
+on_exit '[ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null'
 
 start=$(date +%s)
 bash tools/package
 echo "tools/package: $(($(date +%s) - start)) s"
-version=$(sed -n 's/^project(morvane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(project_version)
+
+echo "== reproducible: tools/package again, in a clone in another folder"
+if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+  echo "warning: left out: the work tree has uncommitted changes, which a clone would not have"
+else
+  again=$(scratch)
+  git clone -q . "$again/morvane"
+  start=$(date +%s)
+  bash "$again/morvane/tools/package" >/dev/null
+  diff <(cd dist && sha256sum ./*) <(cd "$again/morvane/dist" && sha256sum ./*)
+  echo "the same bytes in all $(find dist -type f | wc -l) release files ($(($(date +%s) - start)) s)"
+fi
+
 deb=dist/morvane_${version}_amd64.deb
 zip=dist/morvane-$version-windows-x86_64.zip
 work=$(scratch)
@@ -63,7 +72,7 @@ echo "dpkg -r morvane: removed"
 # that architecture, and a session through each packaged engine under qemu, with the ARM
 # C and C++ libraries that multiarch installed.
 files() { dpkg-deb -c "$1" | awk '{print $NF}' | sort; }
-for arch in arm64:aarch64:aarch64 armhf:arm:ARM,; do
+for arch in arm64:aarch64:aarch64 'armhf:arm:ARM,'; do
   IFS=: read -r name qemu machine <<<"$arch"
   package=dist/morvane_${version}_$name.deb
   echo "== $package"

@@ -87,7 +87,7 @@ export class Engine {
         'cannot start. Whoever serves the page must add \'wasm-unsafe-eval\' to its script-src.');
       return;
     }
-    let status = null;
+    let status;
     try {
       status = (await fetch(this.url, { method: 'HEAD', cache: 'no-store' })).status;
     } catch {

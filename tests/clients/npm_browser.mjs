@@ -108,15 +108,16 @@ async function freePort() {
 {
   const port = await freePort();
   const dev = spawn(tool('vite'), ['--host', '127.0.0.1', '--port', port, '--strictPort'],
-    { cwd: app, stdio: ['ignore', 'pipe', 'inherit'] });
-  let output = '';
-  await new Promise((ready, failed) => {
-    dev.stdout.on('data', (chunk) => {
-      output += chunk;
-      if (output.includes(`:${port}`)) ready();
-    });
-    dev.on('exit', () => failed(new Error(`vite's dev server ended: ${output}`)));
-  });
+    { cwd: app, stdio: ['ignore', 'ignore', 'inherit'] });
+  process.on('exit', () => dev.kill());
+  // Ready once it answers (what it prints is coloured when CI is set).
+  let exited = false;
+  dev.on('exit', () => { exited = true; });
+  for (let tries = 0; ; tries++) {
+    assert.ok(!exited && tries < 600, 'vite\'s dev server starts within a minute');
+    if (await fetch(`http://127.0.0.1:${port}/`).then((response) => response.ok, () => false)) break;
+    await new Promise((wait) => setTimeout(wait, 100));
+  }
   const { move, faults } = await answerOf(`http://127.0.0.1:${port}/`);
   dev.kill();
   assert.deepEqual(faults, [], 'vite dev server: nothing went wrong');

@@ -30,7 +30,7 @@ for (const plies of checkpoints) {
   adapter.send('go');
   const reply = (await adapter.readUntil(/^move /)).at(-1).slice('move '.length);
   asked++;
-  let legal = false;
+  let legal;
   try {
     legal = chess.move({ from: reply.slice(0, 2), to: reply.slice(2, 4), promotion: reply[4] }) !== null;
   } catch {

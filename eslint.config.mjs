@@ -1,0 +1,60 @@
+// The JavaScript linter's settings for every JavaScript file of the project (tools/lint).
+import js from '@eslint/js';
+import globals from 'globals';
+
+// Emscripten's preprocessor lines (#if ENVIRONMENT_MAY_BE_NODE) in a JS library are blanked,
+// line for line, so that the rest is read as the JavaScript it is.
+const emscriptenLibrary = {
+  meta: { name: 'emscripten-library' },
+  preprocess: (text) => [text.replace(/^#.*$/gm, '')],
+  postprocess: (messages) => messages.flat(),
+  supportsAutofix: false,
+};
+
+// What the engine's JavaScript halves share once Emscripten has put them together: its
+// factory and runtime, and the files around it (src/platform/).
+const engineGlobals = {
+  createMorvane: 'readonly', MORVANE_WASM: 'readonly', Module: 'readonly', MorvaneHost: 'writable', HEAPU8: 'readonly',
+  Asyncify: 'readonly', ExitStatus: 'readonly', ENVIRONMENT_IS_NODE: 'readonly',
+  ENVIRONMENT_IS_WORKER: 'readonly', mergeInto: 'readonly', LibraryManager: 'readonly',
+};
+
+export default [
+  { ignores: ['build/', 'dist/', '**/node_modules/', 'fuzz/corpus/'] },
+  js.configs.recommended,
+  {
+    rules: {
+      'no-unused-vars': ['error', { args: 'after-used', caughtErrors: 'none' }],
+      'prefer-const': 'error',
+    },
+  },
+  {
+    files: ['src/platform/*.js'],
+    languageOptions: {
+      sourceType: 'script',
+      globals: { ...globals.browser, ...globals.worker, ...globals.node, ...engineGlobals },
+    },
+    rules: {
+      // Each file is a piece of one script: what one defines, another uses.
+      'no-unused-vars': ['error', { vars: 'local', args: 'after-used', caughtErrors: 'none' }],
+    },
+  },
+  { files: ['src/platform/wasm_host.js'], processor: emscriptenLibrary },
+  { files: ['src/platform/node_start.js'], languageOptions: { globals: { morvaneEngine: 'readonly' } } },
+  { files: ['src/platform/web_module_worker.js'], languageOptions: { globals: { startMorvane: 'readonly' } } },
+  {
+    files: ['src/platform/*.mjs'],
+    languageOptions: { globals: { ...globals.browser, morvaneEngine: 'readonly' } },
+  },
+  { files: ['src/platform/make_web.mjs'], languageOptions: { globals: globals.node } },
+  { files: ['bench/*.js'], languageOptions: { sourceType: 'script', globals: { Module: 'writable' } } },
+  { files: ['web/**/*.js'], languageOptions: { globals: globals.browser } },
+  { files: ['web/sw.js'], languageOptions: { globals: globals.serviceworker } },
+  {
+    files: ['tests/**/*.mjs', 'bench/**/*.mjs', 'packaging/**/*.mjs', 'eslint.config.mjs'],
+    languageOptions: { globals: globals.node },
+  },
+  // The clients that drive a browser hand it functions to run there.
+  { files: ['tests/clients/*.mjs'], languageOptions: { globals: { ...globals.node, ...globals.browser } } },
+  { files: ['tests/clients/*page*.js'], languageOptions: { globals: globals.browser } },
+];

@@ -1,0 +1,33 @@
+# shellcheck shell=bash
+# Shell helpers shared by the project's scripts (sourced, not run):
+#   scratch          makes a temporary folder and prints its name; it goes when the script
+#                    exits, however it exits, with every other one
+#   on_exit COMMAND  runs COMMAND (a string) when the script exits, before the folders go
+#   project_version  the version, from the project() line of CMakeLists.txt
+#   emscripten_env   lets Debian's Emscripten find Debian's acorn under any Node.js
+# The sourcing script is expected to run with set -euo pipefail.
+
+# Every temporary folder lives in one, made now, so that a folder made in a command
+# substitution's subshell goes too.
+_scratch_root=$(mktemp -d)
+_on_exit=()
+_leave() {
+  local command
+  for command in "${_on_exit[@]+"${_on_exit[@]}"}"; do eval "$command" || true; done
+  rm -rf "$_scratch_root"
+}
+trap _leave EXIT
+
+on_exit() { _on_exit+=("$1"); }
+
+scratch() { mktemp -d -p "$_scratch_root"; }
+
+project_version() {
+  sed -n 's/^project(morvane VERSION \([0-9.]*\).*/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../CMakeLists.txt"
+}
+
+# Debian's Emscripten runs its JavaScript tools with whichever Node.js is first on the path;
+# Debian's modules (acorn) are where that Node.js may not look.
+emscripten_env() {
+  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+}
