@@ -55,6 +55,6 @@ export default [
     languageOptions: { globals: globals.node },
   },
   // The clients that drive a browser hand it functions to run there.
-  { files: ['tests/clients/*.mjs'], languageOptions: { globals: { ...globals.node, ...globals.browser } } },
-  { files: ['tests/clients/*page*.js'], languageOptions: { globals: globals.browser } },
+  { files: ['tests/clients/**/*.mjs'], languageOptions: { globals: { ...globals.node, ...globals.browser } } },
+  { files: ['tests/clients/**/*page*.js'], languageOptions: { globals: globals.browser } },
 ];

@@ -152,7 +152,7 @@ program=$(scratch)
 # The guide's Node.js examples, as they stand there.
 node --input-type=module -e '
   import fs from "node:fs";
-  import { examples } from "./tests/clients/examples.mjs";
+  import { examples } from "./tests/clients/support/examples.mjs";
   for (const { file, code } of examples("doc/javascript.md")) {
     if (/^example\.[cm]js$/.test(file)) fs.writeFileSync(`${process.argv[1]}/${file}`, code);
   }' "$program"

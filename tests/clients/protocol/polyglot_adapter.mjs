@@ -3,7 +3,7 @@
 // opponent castling, taking en passant and under-promoting, and at several points the
 // engine is asked to move; each reply must arrive as a legal "move ..." line.
 import { Chess } from 'chess.js';
-import { Session } from './engine_session.mjs';
+import { Session } from '../support/engine_session.mjs';
 
 const [enginePath, polyglotPath = 'polyglot'] = process.argv.slice(2);
 

@@ -19,11 +19,12 @@ import path from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import ts from 'typescript';
-import { examples } from './examples.mjs';
-import { appWithPackage } from './npm_package.mjs';
+import { examples } from '../support/examples.mjs';
+import { nativeLines } from '../support/native.mjs';
+import { appWithPackage } from '../support/npm_package.mjs';
 
 const [npmFolder, nativeEngine, nativeLfEngine] = process.argv.slice(2);
-const guide = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../doc/javascript.md');
+const guide = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../../doc/javascript.md');
 const nodeExamples = examples(guide).filter(({ file }) => /^example\.[cm]js$/.test(file));
 // An app as npm init makes it (a CommonJS package), with the guide's Node.js examples.
 const root = appWithPackage(npmFolder,
@@ -32,11 +33,7 @@ const folder = path.join(root, 'node_modules', 'morvane');
 const require = createRequire(path.join(root, 'program.js'));
 const figures = [];
 
-// The native engine's reply lines for a session.
-function native(input) {
-  const run = spawnSync(nativeEngine, [], { input });
-  return run.stdout.toString().split('\r\n').slice(0, -1);
-}
+const native = (input) => nativeLines(nativeEngine, input);
 
 // Every reply line of a session through one engine of the module: read until the engine
 // has exited and no line is left.

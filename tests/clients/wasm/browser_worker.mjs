@@ -12,11 +12,11 @@
 //
 // Usage: node browser_worker.mjs WORKER_JS MORVANE_JS NATIVE_ENGINE TRANSCRIPT_DIR
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launch, serve, watch } from './browser.mjs';
+import { launch, serve, watch } from '../support/browser.mjs';
+import { nativeLines } from '../support/native.mjs';
 
 const [workerJs, morvaneJs, nativeEngine, transcriptDir] = process.argv.slice(2);
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -55,11 +55,7 @@ function nativeReplies(messages) {
     if (bytes.length === 0 || bytes.at(-1) !== 10) parts.push(Buffer.from('\n'));
   }
   const input = Buffer.concat(parts);
-  const run = spawnSync(nativeEngine, [], { input, maxBuffer: 1 << 30 });
-  assert.equal(run.status, 0, 'the native engine exits with 0');
-  const lines = run.stdout.toString('utf8').split('\r\n');
-  assert.equal(lines.pop(), '', 'every native reply ends in CR LF');
-  return { lines, quits: /(^|\n)quit\r?\n/.test(input.toString('latin1')) };
+  return { lines: nativeLines(nativeEngine, input), quits: /(^|\n)quit\r?\n/.test(input.toString('latin1')) };
 }
 
 // The knights go out and come back, megabytes times over (worker_page.html makes the same).

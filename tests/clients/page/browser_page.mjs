@@ -15,19 +15,14 @@ import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import { Chess } from 'chess.js';
-import { launch, serve, watch } from './browser.mjs';
+import { launch, serve, watch } from '../support/browser.mjs';
+import { seededRandom } from '../support/random.mjs';
 
 const [webFolder, screenshots, only] = process.argv.slice(2);
 const START = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
-let seed = 20261214;  // mulberry32, as in the self-play test
-function random(n) {
-  seed = (seed + 0x6d2b79f5) | 0;
-  let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
-  t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
-  return ((t ^ (t >>> 14)) >>> 0) % n;
-}
+const random = seededRandom(20261214);
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The folder being served; a case may swap it for another build of the page.

@@ -11,25 +11,23 @@
 //
 // Usage: node npm_browser.mjs NPM_FOLDER NATIVE_ENGINE
 import assert from 'node:assert/strict';
-import { spawn, spawnSync, execFileSync } from 'node:child_process';
+import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launch, serve } from './browser.mjs';
-import { examples } from './examples.mjs';
-import { appWithPackage } from './npm_package.mjs';
+import { launch, serve } from '../support/browser.mjs';
+import { examples } from '../support/examples.mjs';
+import { nativeLines } from '../support/native.mjs';
+import { appWithPackage } from '../support/npm_package.mjs';
 
 const [npmFolder, nativeEngine] = process.argv.slice(2);
 const here = path.dirname(fileURLToPath(import.meta.url));
-const guideFile = path.join(here, '../../doc/javascript.md');
+const guideFile = path.join(here, '../../../doc/javascript.md');
 const guide = Object.fromEntries(examples(guideFile).map(({ file, code }) => [file, code]));
-const tool = (name) => path.join(here, 'node_modules', '.bin', name);  // as npx finds it
+const tool = (name) => path.join(here, '../node_modules', '.bin', name);  // as npx finds it
 
-// The native engine's reply lines for a session.
-function native(input) {
-  return spawnSync(nativeEngine, [], { input }).stdout.toString().split('\r\n').slice(0, -1);
-}
+const native = (input) => nativeLines(nativeEngine, input);
 const expectedMove = native('position startpos moves e2e4\ngo\n').at(-1).split(' ')[1];
 
 // The browser's files: small, no #! line, and nothing that names Node.js, which bundlers

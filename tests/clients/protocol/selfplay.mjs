@@ -5,7 +5,8 @@
 // equals chess.js's board, and "bestmove 0000" comes exactly when no legal move is
 // left other than castling or en passant.
 import { Chess } from 'chess.js';
-import { Session } from './engine_session.mjs';
+import { Session } from '../support/engine_session.mjs';
+import { seededRandom } from '../support/random.mjs';
 
 const enginePath = process.argv[2];
 const games = Number(process.argv[3] ?? 40);
@@ -20,14 +21,7 @@ const starts = [
   'rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3', // White is checkmated
 ];
 
-// mulberry32: small, seeded and the same on every machine.
-let seed = 20261213;
-function random(n) {
-  seed = (seed + 0x6d2b79f5) | 0;
-  let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
-  t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
-  return ((t ^ (t >>> 14)) >>> 0) % n;
-}
+const random = seededRandom(20261213);
 
 const stats = { games: 0, plies: 0, engineMoves: 0, illegal: 0, boardMismatches: 0, wrongNullMoves: 0,
   nullMoves: 0, castlings: 0, enPassant: 0, promotions: { q: 0, r: 0, b: 0, n: 0 } };
