@@ -56,6 +56,44 @@ namespace {
 
 using namespace SEARCHTABLES;
 
+// Tables and helpers that only the yardstick uses, beside the engine's own (search/tables.h).
+
+// [b]: the squares worth more than b.
+constexpr auto WORTHMORE = [] {
+  std::array<std::uint64_t, MOSTQUIETGAIN + 1> squares{};
+  for (int square = 0; square < 64; ++square)
+    for (int b = 0; b <= MOSTQUIETGAIN; ++b)
+      if (CENTREWORTH[square] > b) squares[b] |= BIT(square);
+  return squares;
+}();
+
+// [from][to]: the ray of MASKS.ray[from] that holds to, or -1 when none does.
+constexpr auto DIRECTIONOF = [] {
+  std::array<std::array<std::int8_t, 64>, 64> direction{};
+  for (int from = 0; from < 64; ++from) {
+    direction[from].fill(-1);
+    for (int d = 0; d < 8; ++d)
+      for (int to = 0; to < 64; ++to)
+        if (MASKS.ray[from][d] & BIT(to)) direction[from][to] = static_cast<std::int8_t>(d);
+  }
+  return direction;
+}();
+
+// The number of squares in a mask, with the target's own population count where it has one:
+// POPCNT where the compiler may use it, i64.popcnt in WebAssembly, NEON's CNT on ARM (every
+// 64-bit ARM; 32-bit ARM when built for NEON). Elsewhere the compiler's builtin is a library
+// call, and this is a handful of inline instructions.
+int COUNTSQUARES(std::uint64_t mask) {
+#if defined(__POPCNT__) || defined(__wasm__) || defined(__ARM_NEON)
+  return __builtin_popcountll(mask);
+#else
+  mask -= (mask >> 1) & 0x5555555555555555ULL;
+  mask = (mask & 0x3333333333333333ULL) + ((mask >> 2) & 0x3333333333333333ULL);
+  mask = (mask + (mask >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+  return static_cast<int>((mask * 0x0101010101010101ULL) >> 56);
+#endif
+}
+
 using TLINE = std::array<std::uint16_t, 8>;
 
 // The private board: piece values by square, and which squares each side occupies.
@@ -214,7 +252,7 @@ inline std::int32_t HIGHESTGAIN(const TSEARCH& s, std::uint64_t targets) {
     most = std::max(most, GAIN(s, LOWESTSQUARE(captures)));
   const std::uint64_t quiet = targets & ~enemy;
   for (int worth = MOSTQUIETGAIN; worth > most && quiet != 0; --worth)
-    if (quiet & MASKS.worthmore[worth - 1]) return worth;
+    if (quiet & WORTHMORE[worth - 1]) return worth;
   return most;
 }
 
@@ -281,7 +319,7 @@ int FIRSTREACHING(const TSEARCH& s, const TLEAFPIECE& piece, std::int32_t thresh
   if (threshold <= 0) {
     reaching |= quiet;
   } else if (threshold <= MOSTQUIETGAIN) {
-    reaching |= quiet & MASKS.worthmore[threshold - 1];
+    reaching |= quiet & WORTHMORE[threshold - 1];
   }
   earlier = 0;
   auto slide = [&](int first, int last) {

@@ -1,7 +1,9 @@
 // The engine's search: the same root decisions as the plain search (the definition,
-// reference/plain_search.cpp), from a small part of its tree. Its private position and the
-// reach it carries are in position.h, the order it tries moves in is in movesource.h; the
-// argument below is why all three decide exactly as the plain search does.
+// reference/plain_search.cpp), from a small part of its tree. Its parts: its private
+// position (position.h), what moves gain (gains.h), the reach it carries (reach.h), the
+// deepest level's value (leafvalue.h), which pieces keep a move (mobility.h), and the order
+// it tries moves in (movesource.h); the argument below is why they decide exactly as the
+// plain search does.
 //
 // What is observable of a search is its "info currmove" lines and the root entry of the
 // best-move tables; nothing reads the deeper entries, the number of moves examined or the
@@ -52,8 +54,11 @@
 
 #include "board/board.h"
 #include "platform/lines.h"
+#include "search/leafvalue.h"
+#include "search/mobility.h"
 #include "search/movesource.h"
 #include "search/position.h"
+#include "search/reach.h"
 #include "search/search.h"
 
 namespace ALPHABETA {
@@ -71,18 +76,13 @@ std::int32_t LEAFPARENT(TSEARCH& s, std::int32_t side, std::int32_t alpha, std::
                         const TREACH& minebefore, const TREACH& theirsbefore, const TMOVE& last,
                         int promoted) {
   std::int32_t best = NOMOVE;
-  TMOVE tried = REFUTATION;
-  if (STILLACAPTURE(side, tried)) {
-    ++s.nodes;
-    best = tried.gain - LEAFVALUEAFTER(-side, theirsbefore, last, tried);
-    if (best >= beta) return best;
-  } else {
-    tried = NOMOVEYET;
-  }
   TREACH mine, theirs;
-  const std::uint64_t occupied = P.pieces[0] | P.pieces[1];
-  CARRYREACH(minebefore, last.from, last.to, occupied, -1, mine);
-  CARRYREACH(theirsbefore, last.from, last.to, occupied, promoted, theirs);
+  auto carry = [&]() -> const TREACH& {
+    const std::uint64_t occupied = P.pieces[0] | P.pieces[1];
+    CARRYREACH(minebefore, last.from, last.to, occupied, -1, mine);
+    CARRYREACH(theirsbefore, last.from, last.to, occupied, promoted, theirs);
+    return mine;
+  };
   // The opponent's reply gains it 0 or more whenever it keeps a move, so a move is worth at
   // most its gain: one that cannot beat the best so far that way is not played, and counts
   // with its gain as what it is worth at most.
@@ -91,47 +91,40 @@ std::int32_t LEAFPARENT(TSEARCH& s, std::int32_t side, std::int32_t alpha, std::
     if (mobile == ~std::uint64_t{0}) mobile = MOBILEPIECES(-side);
     return (mobile & ~taken) != 0;
   };
-  auto tryit = [&](const TMOVE& move) {  // true when it settles the position
+  auto beaten = [&](std::int32_t gain, std::uint64_t taken) {
+    return gain <= std::max(alpha, best) && keepsamove(taken);
+  };
+  // Moves to empty squares, all worth the same, are not tried once that worth cannot win.
+  auto worthtrying = [&](int worth) { return !beaten(worth, 0); };
+  TLEAFPARENTMOVES moves(side, carry);
+  TMOVE move = NOMOVEYET;
+  while (moves.NEXT(move, worthtrying)) {
+    switch (moves.stage) {
+      case TSTAGE::REFUTATION:  // valued from the reach before last, which it skips carrying
+        ++s.nodes;
+        best = move.gain - LEAFVALUEAFTER(-side, theirsbefore, last, move);
+        if (best >= beta) return best;
+        continue;
+      case TSTAGE::BESTCAPTURE:  // it gains the most of all moves
+        if (beaten(move.gain, moves.targets)) return std::max(best, move.gain);
+        if (moves.GIVENFIRST(move)) continue;
+        break;
+      case TSTAGE::OTHERS:
+        if (beaten(move.gain, BIT(move.to))) {
+          best = std::max(best, move.gain);
+          continue;
+        }
+        break;
+    }
     ++s.nodes;
     const std::int32_t value = move.gain - LEAFVALUEAFTER(-side, theirs, NOMOVEYET, move);
-    if (value <= best) return false;
+    if (value <= best) continue;
     best = value;
-    if (best < beta) return false;
+    if (best < beta) continue;
     if (move.gain > MOSTQUIETGAIN) REFUTATION = move;
-    return true;
-  };
-  // The capture of the most valuable piece gains the most of all moves: tried before the
-  // moves are listed, it settles most positions.
-  TMOVE first = NOMOVEYET;
-  std::uint64_t targets = 0;
-  if (BESTCAPTURE(side, mine, first, targets)) {
-    if (first.gain <= std::max(alpha, best) && keepsamove(targets))
-      return std::max(best, first.gain);
-    if (!SAMEMOVE(first, tried) && tryit(first)) return best;
+    return best;
   }
-  TMOVESOURCE source(side, mine, NOKILLERS);
-  for (int i = 0;; ++i) {
-    if (i == source.count) {
-      if (!source.QUIETLEFT()) break;
-      // Every move left goes to an empty square and gains no more than this worth.
-      const int worth = source.nextworth;
-      if (worth <= std::max(alpha, best) && keepsamove(0)) {
-        best = std::max(best, worth);
-        break;
-      }
-      source.PRODUCEQUIET();
-      --i;
-      continue;
-    }
-    const TMOVE move = source.moves[i];
-    if (SAMEMOVE(move, first) || SAMEMOVE(move, tried)) continue;  // tried first
-    if (move.gain <= std::max(alpha, best) && keepsamove(BIT(move.to))) {
-      best = std::max(best, move.gain);
-      continue;
-    }
-    if (tryit(move)) break;
-  }
-  return best;
+  return std::max(best, moves.UNTRIEDWORTH());
 }
 
 std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha, std::int32_t beta,
@@ -165,15 +158,9 @@ std::int32_t SEARCHAFTER(TSEARCH& s, std::int32_t side, const TMOVE& move, int d
 std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha, std::int32_t beta,
                     const TREACH& mine, const TREACH& theirs) {
   std::int32_t best = NOMOVE;
-  TMOVESOURCE source(side, mine, KILLERS[depth]);
-  for (int i = 0;; ++i) {
-    if (i == source.count) {
-      if (!source.QUIETLEFT()) break;
-      source.PRODUCEQUIET();
-      --i;
-      continue;
-    }
-    const TMOVE move = source.moves[i];
+  TMOVESOURCE moves(side, mine, KILLERS[depth]);
+  TMOVE move = NOMOVEYET;
+  while (moves.NEXT(move)) {
     ++s.nodes;
     const std::int32_t value =
         move.gain - SEARCHAFTER(s, side, move, depth - 1, move.gain - beta,

@@ -1,8 +1,9 @@
-// The engine's search, part two: which moves are tried, in what order. The root takes its
-// moves in the plain search's order (LISTMOVES); below it a move source produces them in the
-// order most likely to settle a position early (TMOVESOURCE), and a leaf's parent first
-// tries two captures before it lists anything (REFUTATION, BESTCAPTURE). The order below
-// the root changes only how much is searched, never what is decided (alphabeta.cpp).
+// The engine's search: which moves are tried, in what order. The root takes its moves in
+// the plain search's order (LISTMOVES); below it a move source gives them one at a time in
+// the order most likely to settle a position early (TMOVESOURCE), and a leaf's parent first
+// tries two captures before anything is listed (TLEAFPARENTMOVES: REFUTATION, BESTCAPTURE).
+// The stages are the sources' own; a search asks for the next move. The order below the root
+// changes only how much is searched, never what is decided (alphabeta.cpp).
 //
 // Owns KILLERS and REFUTATION, what earlier positions of the same search taught about the
 // order; each search starts them afresh.
@@ -10,7 +11,9 @@
 
 #include <cstdint>
 
+#include "search/gains.h"
 #include "search/position.h"
+#include "search/reach.h"
 
 namespace ALPHABETA {
 
@@ -54,32 +57,19 @@ inline void FORGETORDER() {
   REFUTATION = NOMOVEYET;
 }
 
-// The moves of one piece: where it stands and where it can go.
-struct TPIECEMOVES {
-  int from;
-  std::uint64_t reach;
-};
-
-// The moves of side below the root, produced in the order they are tried: captures by gain,
-// then the moves to empty squares that lately stopped a search at the same depth, then the
-// other moves to empty squares by their worth, one worth at a time (a search often stops
-// before it needs the lower ones).
-struct TMOVESOURCE {
-  TPIECEMOVES pieces[64];
-  int piececount = 0;
-  std::uint64_t empty = 0;
-  int nextworth = MOSTQUIETGAIN;  // the worth of the next moves to empty squares to produce
-  TMOVE tried[2] = {};            // moves to empty squares tried ahead of their worth
-  TMOVE moves[MOVECAPACITY];
-  int count = 0;
-
-  // Whether a move is one tried ahead of its worth.
-  bool AHEAD(int from, int to) const {
-    return (from == tried[0].from && to == tried[0].to) ||
-           (from == tried[1].from && to == tried[1].to);
-  }
-
+// The moves of side below the root, one at a time (NEXT), in the order they are tried:
+// captures by gain, then the moves to empty squares that lately stopped a search at the
+// same depth, then the other moves to empty squares by their worth, one worth at a time (a
+// search often stops before it needs the lower ones).
+class TMOVESOURCE {
+ public:
   TMOVESOURCE(std::int32_t side, const TREACH& reach, const TMOVE (&killers)[2]) {
+    LIST(side, reach, killers);
+  }
+  TMOVESOURCE() = default;  // LIST gives it its moves
+
+  // Lists side's captures, and the moves to empty squares among killers that side has.
+  void LIST(std::int32_t side, const TREACH& reach, const TMOVE (&killers)[2]) {
     const int us = COLOUR(side);
     const std::uint64_t own = P.pieces[us], enemy = P.pieces[1 - us];
     empty = ~(own | enemy);
@@ -129,7 +119,52 @@ struct TMOVESOURCE {
     }
   }
 
-  bool QUIETLEFT() const { return nextworth >= 0; }
+  // The next move into move; false when none is left. Before the moves to empty squares of
+  // each worth, worthtrying(worth) says whether they may still be tried; when it says no,
+  // no further move is given, and UNTRIEDWORTH() is that worth.
+  template <class WORTHTRYING>
+  bool NEXT(TMOVE& move, WORTHTRYING worthtrying) {
+    while (next == count) {
+      if (nextworth < 0) return false;
+      if (!worthtrying(nextworth)) {
+        untried = nextworth;
+        nextworth = -1;
+        return false;
+      }
+      PRODUCEQUIET();
+    }
+    move = moves[next++];
+    return true;
+  }
+  bool NEXT(TMOVE& move) {
+    return NEXT(move, [](int) { return true; });
+  }
+
+  // The worth of the moves to empty squares that worthtrying turned down, or NOMOVE.
+  std::int32_t UNTRIEDWORTH() const { return untried; }
+
+ private:
+  // The moves of one piece: where it stands and where it can go.
+  struct TPIECEMOVES {
+    int from;
+    std::uint64_t reach;
+  };
+
+  TPIECEMOVES pieces[64];
+  int piececount = 0;
+  std::uint64_t empty = 0;
+  int nextworth = MOSTQUIETGAIN;  // the worth of the next moves to empty squares to produce
+  std::int32_t untried = NOMOVE;
+  TMOVE tried[2] = {};  // moves to empty squares tried ahead of their worth
+  TMOVE moves[MOVECAPACITY];
+  int count = 0;  // moves produced so far
+  int next = 0;   // the next of them to give
+
+  // Whether a move is one tried ahead of its worth.
+  bool AHEAD(int from, int to) const {
+    return (from == tried[0].from && to == tried[0].to) ||
+           (from == tried[1].from && to == tried[1].to);
+  }
 
   // Produces the moves to empty squares of the next worth.
   void PRODUCEQUIET() {
@@ -193,5 +228,69 @@ inline bool STILLACAPTURE(std::int32_t side, TMOVE& move) {
   move.gain = GAIN(move.to);
   return (attacks & BIT(move.to)) != 0;
 }
+
+// Where a move of a leaf's parent comes from.
+enum class TSTAGE { REFUTATION, BESTCAPTURE, OTHERS };
+
+// The moves of side at a leaf's parent, one at a time (NEXT), in the order they are tried:
+// the capture that settled the last leaf's parent (REFUTATION) while it is still a capture
+// here; the capture of the most valuable piece (BESTCAPTURE); then TMOVESOURCE's moves but
+// those two. The refutation comes before side's reach is known: carry() gives it only when
+// NEXT moves past the refutation, so that a refutation that settles the position costs no
+// carrying. stage says where the move NEXT gave last comes from.
+template <class CARRY>
+class TLEAFPARENTMOVES {
+ public:
+  TLEAFPARENTMOVES(std::int32_t side, CARRY carry) : side(side), carry(carry) {}
+
+  TSTAGE stage = TSTAGE::REFUTATION;
+  std::uint64_t targets = 0;  // every piece side can take, once BESTCAPTURE has been given
+
+  template <class WORTHTRYING>
+  bool NEXT(TMOVE& move, WORTHTRYING worthtrying) {
+    switch (stage) {
+      case TSTAGE::REFUTATION:
+        if (!started) {
+          started = true;
+          refutation = REFUTATION;
+          if (STILLACAPTURE(side, refutation)) {
+            move = refutation;
+            return true;
+          }
+          refutation = NOMOVEYET;
+        }
+        reach = &carry();
+        stage = TSTAGE::BESTCAPTURE;
+        if (BESTCAPTURE(side, *reach, bestcapture, targets)) {
+          move = bestcapture;
+          return true;
+        }
+        [[fallthrough]];
+      case TSTAGE::BESTCAPTURE:
+        stage = TSTAGE::OTHERS;
+        others.LIST(side, *reach, NOKILLERS);
+        [[fallthrough]];
+      case TSTAGE::OTHERS:
+        while (others.NEXT(move, worthtrying))
+          if (!SAMEMOVE(move, bestcapture) && !SAMEMOVE(move, refutation)) return true;
+        return false;
+    }
+    return false;
+  }
+
+  // Whether move is the refutation, which NEXT gave first.
+  bool GIVENFIRST(const TMOVE& move) const { return SAMEMOVE(move, refutation); }
+
+  // As TMOVESOURCE's.
+  std::int32_t UNTRIEDWORTH() const { return others.UNTRIEDWORTH(); }
+
+ private:
+  std::int32_t side;
+  CARRY carry;
+  bool started = false;
+  TMOVE refutation = NOMOVEYET, bestcapture = NOMOVEYET;
+  const TREACH* reach = nullptr;
+  TMOVESOURCE others;  // listed once the two captures have been given
+};
 
 }  // namespace ALPHABETA

@@ -76,18 +76,16 @@ inline constexpr std::array<std::int32_t, 64> CENTREWORTH = [] {
   return worth;
 }();
 
-// The same destinations as squares of a 64-bit mask (bit n is square n), for the deepest
-// level, which often only needs to know how many moves a piece has and whether any of them
-// could beat the best so far.
+// The same destinations as squares of a 64-bit mask (bit n is square n), for the searches
+// that ask where pieces reach rather than list their moves one by one.
 struct TMASKS {
   std::uint64_t ray[64][8] = {};  // the squares of each ray of QUEENRAYS
   bool increasing[8] = {};        // along the ray, square numbers grow
   std::uint64_t knight[64] = {};
   std::uint64_t king[64] = {};
-  std::uint64_t pawncaptures[2][64] = {};           // [0] White, [1] Black
-  std::uint64_t pawnstep[2][64] = {};               // the square ahead, if on the board
-  std::uint64_t pawndouble[2][64] = {};             // two squares ahead, from the start row only
-  std::uint64_t worthmore[MOSTQUIETGAIN + 1] = {};  // [b]: squares worth more than b
+  std::uint64_t pawncaptures[2][64] = {};  // [0] White, [1] Black
+  std::uint64_t pawnstep[2][64] = {};      // the square ahead, if on the board
+  std::uint64_t pawndouble[2][64] = {};    // two squares ahead, from the start row only
 };
 
 inline constexpr TMASKS MASKS = [] {
@@ -113,22 +111,8 @@ inline constexpr TMASKS MASKS = [] {
       if (ROWOF(from) == (side == 0 ? 6 : 1))
         masks.pawndouble[side][from] = BIT((ahead + (side == 0 ? -1 : 1)) * 8 + column);
     }
-    for (int b = 0; b <= MOSTQUIETGAIN; ++b)
-      if (CENTREWORTH[from] > b) masks.worthmore[b] |= BIT(from);
   }
   return masks;
-}();
-
-// [from][to]: the ray of MASKS.ray[from] that holds to, or -1 when none does.
-inline constexpr auto DIRECTIONOF = [] {
-  std::array<std::array<std::int8_t, 64>, 64> direction{};
-  for (int from = 0; from < 64; ++from) {
-    direction[from].fill(-1);
-    for (int d = 0; d < 8; ++d)
-      for (int to = 0; to < 64; ++to)
-        if (MASKS.ray[from][d] & BIT(to)) direction[from][to] = static_cast<std::int8_t>(d);
-  }
-  return direction;
 }();
 
 // The squares of ray d from a square up to and including the first piece on it. A ray
