@@ -51,7 +51,7 @@ export default [
   { files: ['web/**/*.js'], languageOptions: { globals: globals.browser } },
   { files: ['web/sw.js'], languageOptions: { globals: globals.serviceworker } },
   {
-    files: ['tests/**/*.mjs', 'bench/**/*.mjs', 'packaging/**/*.mjs', 'eslint.config.mjs'],
+    files: ['tests/**/*.mjs', 'bench/**/*.mjs', 'packaging/**/*.mjs', 'tools/*.mjs', 'eslint.config.mjs'],
     languageOptions: { globals: globals.node },
   },
   // The clients that drive a browser hand it functions to run there.
