@@ -149,15 +149,15 @@ echo "the npm package's commands morvane and morvane-lf: the same $(wc -l <"$nat
 echo "== npm install $tgz, as a module"
 program=$(scratch)
 (cd "$program" && npm init -y >/dev/null && npm install --no-audit --no-fund --loglevel=error "$OLDPWD/$tgz" >/dev/null)
-# The guide's Node.js examples, as they stand there.
+# The Node.js examples of the README and the guide, as they stand there.
 node --input-type=module -e '
   import fs from "node:fs";
   import { examples } from "./tests/clients/support/examples.mjs";
-  for (const { file, code } of examples("doc/javascript.md")) {
-    if (/^example\.[cm]js$/.test(file)) fs.writeFileSync(`${process.argv[1]}/${file}`, code);
+  for (const { file, code } of [...examples("README.md"), ...examples("doc/javascript.md")]) {
+    if (/^[\w-]+\.[cm]js$/.test(file)) fs.writeFileSync(`${process.argv[1]}/${file}`, code);
   }' "$program"
-for example in example.mjs example.cjs; do
+for example in best-move.mjs example.mjs example.cjs; do
   printed=$(cd "$program" && node "$example")
   grep -q 'e7e5' <<<"$printed" || { echo "$example printed: $printed"; exit 1; }
 done
-echo "the npm package as a module: the guide's examples (example.mjs, example.cjs) print the move"
+echo "the npm package as a module: the examples of the README and the guide (best-move.mjs, example.mjs, example.cjs) print the move"

@@ -7,8 +7,8 @@
 // (200 started and ended, the process's memory does not grow with them); that under
 // worker_threads the replies reach the worker (both with morvane.js as the worker's script
 // and with the module inside a worker) and never the process's standard output; that the
-// commands morvane and morvane-lf give the native engines' bytes; that the examples in
-// doc/javascript.md run as written; and that the TypeScript declarations type-check a
+// commands morvane and morvane-lf give the native engines' bytes; that the Node.js examples
+// of the README and doc/javascript.md run as written; and that the TypeScript declarations type-check a
 // program that uses them.
 //
 // Usage: node --expose-gc node_module.mjs NPM_FOLDER NATIVE_ENGINE NATIVE_LF_ENGINE
@@ -24,8 +24,9 @@ import { nativeLines } from '../support/native.mjs';
 import { appWithPackage } from '../support/npm_package.mjs';
 
 const [npmFolder, nativeEngine, nativeLfEngine] = process.argv.slice(2);
-const guide = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../../doc/javascript.md');
-const nodeExamples = examples(guide).filter(({ file }) => /^example\.[cm]js$/.test(file));
+const top = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../..');
+const nodeExamples = ['README.md', 'doc/javascript.md'].flatMap((page) => examples(path.join(top, page)))
+  .filter(({ file }) => /^[\w-]+\.[cm]js$/.test(file) && !file.includes('/'));
 // An app as npm init makes it (a CommonJS package), with the guide's Node.js examples.
 const root = appWithPackage(npmFolder,
   Object.fromEntries(nodeExamples.map(({ file, code }) => [file, code])), { type: 'commonjs' });
@@ -193,7 +194,7 @@ for (const { file } of nodeExamples) {
   assert.equal(run.status, 0, `${file}: ${run.stderr}`);
   assert.match(run.stdout, /e7e5/, `${file} prints the move`);
 }
-assert.deepEqual(nodeExamples.map(({ file }) => file).sort(), ['example.cjs', 'example.mjs']);
+assert.deepEqual(nodeExamples.map(({ file }) => file).sort(), ['best-move.mjs', 'example.cjs', 'example.mjs']);
 
 // The TypeScript declarations: a program that uses the module type-checks, one that misuses
 // it does not.
