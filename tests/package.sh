@@ -23,16 +23,17 @@ bash tools/package
 echo "tools/package: $(($(date +%s) - start)) s"
 version=$(project_version)
 
-echo "== reproducible: tools/package again, in a clone in another folder"
+# Reproducible: tools/package again, in a clone in another folder, while the files are
+# checked below; compared at the end.
+again=
 if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
-  echo "warning: left out: the work tree has uncommitted changes, which a clone would not have"
+  echo "warning: left out: the second tools/package; the work tree has uncommitted changes, which a clone would not have"
 else
   again=$(scratch)
   git clone -q . "$again/morvane"
-  start=$(date +%s)
-  bash "$again/morvane/tools/package" >/dev/null
-  diff <(cd dist && sha256sum ./*) <(cd "$again/morvane/dist" && sha256sum ./*)
-  echo "the same bytes in all $(find dist -type f | wc -l) release files ($(($(date +%s) - start)) s)"
+  bash "$again/morvane/tools/package" >"$again/package.log" 2>&1 &
+  repackaging=$!
+  on_exit '[ -n "${repackaging:-}" ] && kill "$repackaging" 2>/dev/null'
 fi
 
 deb=dist/morvane_${version}_amd64.deb
@@ -161,3 +162,11 @@ for example in best-move.mjs example.mjs example.cjs; do
   grep -q 'e7e5' <<<"$printed" || { echo "$example printed: $printed"; exit 1; }
 done
 echo "the npm package as a module: the examples of the README and the guide (best-move.mjs, example.mjs, example.cjs) print the move"
+
+if [ -n "$again" ]; then
+  echo "== reproducible: tools/package again, in a clone in another folder"
+  wait "$repackaging" || { cat "$again/package.log"; exit 1; }
+  repackaging=
+  diff <(cd dist && sha256sum ./*) <(cd "$again/morvane/dist" && sha256sum ./*)
+  echo "the same bytes in all $(find dist -type f | wc -l) release files"
+fi
