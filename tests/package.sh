@@ -121,7 +121,7 @@ for _ in $(seq 100); do
   [ -n "$port" ] && curl -sf -o /dev/null "http://127.0.0.1:$port/" && break
   sleep 0.1
 done
-for file in index.html app.js engine.js rules.js style.css sw.js manifest.webmanifest \
+for file in index.html app.js engine.js rules.js saved.js style.css sw.js manifest.webmanifest \
   icons/icon-192.png morvane.worker.js vendor/chess.js/chess.js vendor/cm-chessboard/src/Chessboard.js \
   vendor/cm-chessboard/assets/pieces/standard.svg; do
   curl -sf -o /dev/null "http://127.0.0.1:$port/$file" || { echo "not served: $file"; exit 1; }

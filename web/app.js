@@ -16,6 +16,7 @@ import { PromotionDialog } from './vendor/cm-chessboard/src/extensions/promotion
 import { Accessibility } from './vendor/cm-chessboard/src/extensions/accessibility/Accessibility.js';
 import { Engine, placementOfBoardLines } from './engine.js';
 import { gameEnd, positionProblem, readTypedMove } from './rules.js';
+import { gameOfLink, keepGame, keptGame, linkFragment } from './saved.js';
 
 const START_FEN = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
 const $ = (id) => document.getElementById(id);
@@ -41,6 +42,8 @@ const game = {
   thinking: false,     // the engine is searching this game's position
   shown: null,         // the number of moves shown while looking back; null: the live position
   promotion: null,     // the person's move to the last rank, waiting for its piece: { from, to }
+  link: '',            // the link the game was started from, if any (saved.js)
+  loadedPlies: 0,      // the moves it came with (from a PGN, a link or the kept game)
 };
 
 // The engine starts at once; until it has answered "readyok" the page says so and takes no
@@ -74,10 +77,11 @@ const board = new Chessboard($('board'), {
 
 // --- The game -------------------------------------------------------------------------
 
-// Starts a game from fen with the moves (SAN or { from, to, promotion }) played since, the
-// person playing colour and the PGN tags given; false, with a message and the game as it
-// was, when the position cannot start a game or a move is not legal there.
-function changeGame(fen, colour, moves = [], tags = {}) {
+// Starts a game from fen with the moves (SAN, UCI or { from, to, promotion }) played since,
+// the person playing colour (null: the side to move after the moves) and the PGN tags given;
+// false, with a message and the game as it was, when the position cannot start a game or a
+// move is not legal there. link: the link it comes from; told: what is announced.
+function changeGame(fen, colour, moves = [], tags = {}, { link = '', told = 'New game' } = {}) {
   const problem = positionProblem(fen);
   if (problem) {
     say(`That position cannot start a game: ${problem}. The game is unchanged.`);
@@ -86,7 +90,8 @@ function changeGame(fen, colour, moves = [], tags = {}) {
   const chess = new Chess(fen);
   for (const move of moves) {
     try {
-      chess.move(move);
+      chess.move(typeof move === 'string' && /^[a-h][1-8][a-h][1-8][qrbn]?$/.test(move)
+        ? { from: move.slice(0, 2), to: move.slice(2, 4), promotion: move[4] } : move);
     } catch {
       say(`The move ${typeof move === 'string' ? move : uciOf(move)} is not legal there. The game is unchanged.`);
       return false;
@@ -98,13 +103,49 @@ function changeGame(fen, colour, moves = [], tags = {}) {
   chess.setHeader('Result', gameEnd(chess)?.result ?? '*');
   game.chess = chess;
   game.startFen = fen;
-  game.person = colour;
+  game.person = colour ?? chess.turn();
+  game.link = link;
+  game.loadedPlies = moves.length;
   startAfresh();
-  turnBoard(colour === 'w' ? COLOR.white : COLOR.black);
+  turnBoard(game.person === 'w' ? COLOR.white : COLOR.black);
   draw();
-  announce(`New game: you play ${colourName(colour)}.`);
+  keep();
+  announce(`${told}: you play ${colourName(game.person)}.`);
   nextTurn();
   return true;
+}
+
+// Keeps the live game in the browser, for a reload, a restart or an update; says once when
+// the browser refuses.
+let keepingRefused = false;
+function keep() {
+  const tags = { ...game.chess.getHeaders() };
+  for (const name of ['Result', 'SetUp', 'FEN']) delete tags[name];
+  const refusal = keepGame({
+    startFen: game.startFen, moves: game.chess.history({ verbose: true }).map(uciOf), person: game.person,
+    tags, orientation: wantedOrientation, link: game.link,
+  });
+  if (refusal && !keepingRefused) say(refusal);
+  keepingRefused = Boolean(refusal);
+}
+
+// The game kept by an earlier visit, as it was left (a link in the address that it did not
+// start from comes first); a kept game that cannot be had is set aside with a sentence.
+function resumeKeptGame() {
+  const url = new URL(location.href);
+  const kept = keptGame();
+  if (gameOfLink(url.hash) && kept?.game?.link !== url.hash) {
+    followLink(url);
+  } else if (kept?.game) {
+    const { startFen, person, moves, tags, orientation, link } = kept.game;
+    if (!changeGame(startFen, person, moves, tags, { link, told: 'Your game is back' })) {
+      say('The kept game could not be played again, so a new game starts.');
+    } else {
+      turnBoard(orientation);
+      keep();
+    }
+  }
+  if (kept?.problem) say(kept.problem);
 }
 
 // What belongs to the game as it was goes: a search under way is dropped when it answers,
@@ -129,6 +170,7 @@ function takeBack() {
   chess.setHeader('Result', '*');
   startAfresh();
   draw();
+  keep();
   announce(`Taken back. ${statusText()}`);
   nextTurn();
 }
@@ -153,6 +195,7 @@ function afterMove(told) {
   const end = gameEnd(game.chess);
   if (end) game.chess.setHeader('Result', end.result);
   draw();
+  keep();
   announce(`${told} ${statusText()}`);
   nextTurn();
 }
@@ -219,7 +262,11 @@ function statusText() {
 function endText(end) {
   const result = end.result.replace('1/2-1/2', '½–½').replace('-', '–');
   if (end.reason === 'checkmate') {
-    return `Checkmate: ${end.winner === game.person ? 'you win' : 'Morvane wins'} (${result}).`;
+    // A game that came finished (from a PGN, say) was not played against Morvane here.
+    const played = game.chess.history().length > game.loadedPlies;
+    const winner = !played ? `${colourName(end.winner)} wins`
+      : end.winner === game.person ? 'you win' : 'Morvane wins';
+    return `Checkmate: ${winner} (${result}).`;
   }
   return `Draw by ${end.reason} (${result}).`;
 }
@@ -574,22 +621,18 @@ function loadPgn(text) {
   changeGame(start, chess.turn(), history.map(uciOf), chess.getHeaders());
 }
 
-// A link may carry a starting position: #fen=<FEN>. The address without it is the usual
+// A link may carry a game: #fen=<FEN>, and &moves=<move>,... (saved.js); it opens at its
+// latest move, the person playing the side to move. The address without it is the usual
 // start.
-function fenOfLink(url) {
-  const match = /^#fen=(.*)$/.exec(url.hash);
-  if (!match) return null;
-  try {
-    return decodeURIComponent(match[1]);
-  } catch {
-    return match[1];
+function followLink(url) {
+  const linked = gameOfLink(url.hash);
+  if (!linked) {
+    if (url.hash === '') changeGame(START_FEN, game.person);
+    return;
   }
-}
-
-function followLink(url, initial = false) {
-  const fen = fenOfLink(url);
-  if (fen !== null) startFromFen(fen);
-  else if (!initial && url.hash === '') changeGame(START_FEN, game.person);
+  const fen = linked.fen.trim().split(/\s+/).join(' ');
+  if (!fen) say('The link holds no position. The game is unchanged.');
+  else changeGame(fen, null, linked.moves, {}, { link: url.hash });
 }
 
 // --- Controls -----------------------------------------------------------------------------------
@@ -599,6 +642,7 @@ $('side').addEventListener('change', () => changeGame(START_FEN, $('side').value
 $('take-back').addEventListener('click', takeBack);
 $('flip').addEventListener('click', () => {
   turnBoard(wantedOrientation === COLOR.white ? COLOR.black : COLOR.white);
+  keep();
 });
 $('first').addEventListener('click', () => showPly(0));
 $('back').addEventListener('click', () => step(-1));
@@ -617,7 +661,7 @@ $('copy-pgn').addEventListener('click', () => copy(game.chess.pgn(), 'PGN'));
 $('copy-fen').addEventListener('click', () => copy(game.chess.fen(), 'FEN'));
 $('copy-link').addEventListener('click', () => {
   const link = new URL(location.href);
-  link.hash = `fen=${encodeURIComponent(game.chess.fen())}`;
+  link.hash = linkFragment(game.startFen, game.chess.history({ verbose: true }).map(uciOf));
   copy(link.href, 'Link');
 });
 $('start-fen').addEventListener('click', () => startFromFen($('fen').value));
@@ -653,4 +697,4 @@ if ('serviceWorker' in navigator) {
 }
 
 draw();
-followLink(new URL(location.href), true);
+resumeKeptGame();

@@ -487,6 +487,87 @@ test('Fast clicks on Flip board all count', async () => {
   await p.close();
 });
 
+test('A reload keeps the game: its moves, the side played and the board\'s orientation; a new game replaces it', async () => {
+  const p = await Player.open();
+  const reference = new Chess();
+  await p.play(reference, { from: 'e2', to: 'e4' });
+  await p.play(reference, { from: 'g1', to: 'f3' });
+  await p.page.click('#flip');
+  await pause(800);
+  const a1AtBottom = async () => (await p.squareBox('a1')).y > (await p.squareBox('a8')).y;
+  assert.equal(await a1AtBottom(), false, 'flipped');
+  await p.page.reload();
+  await p.settled(4);
+  assert.equal(await p.fen(), reference.fen(), 'the same position after a reload');
+  assert.equal(await a1AtBottom(), false, 'the board as it was turned');
+  assert.equal(await p.message(), '', 'nothing to say');
+  await p.play(reference, { from: 'd2', to: 'd4' });  // and play goes on
+  await p.page.click('#new-game');
+  await p.settled(0);
+  await p.page.reload();
+  await p.settled(0);
+  assert.equal(await p.fen(), START, 'a new game replaces the kept one');
+  await p.close();
+});
+
+test('A link carries the whole game, and Copy link gives it', async () => {
+  const context = await chromium.browser.createBrowserContext();
+  await context.overridePermissions(origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  const reference = new Chess();
+  for (const move of ['e4', 'e5', 'Nf3']) reference.move(move);
+  const link = `#fen=${encodeURIComponent(START)}&moves=e2e4,e7e5,g1f3`;
+  const p = await Player.open(link, { context });
+  await p.settled(3);
+  assert.equal(await p.fen(), reference.fen(), 'at its latest move, the person to move');
+  await p.play(reference, { from: 'b8', to: 'c6' });
+  await p.page.reload();  // the address still holds the link: the game as it went on comes back
+  await p.settled(reference.history().length);
+  assert.equal(await p.fen(), reference.fen());
+  await p.page.$eval('#copy-link', (button) => {
+    button.closest('details').open = true;
+    button.scrollIntoView();
+  });
+  await p.page.click('#copy-link');
+  await p.page.waitForFunction(() => /copied/.test(document.getElementById('message').textContent));
+  const copied = new URL(await p.page.evaluate(() => navigator.clipboard.readText()));
+  const moves = reference.history({ verbose: true }).map((m) => m.from + m.to).join(',');
+  assert.equal(copied.hash, `#fen=${encodeURIComponent(START)}&moves=${moves}`, 'the link holds every move');
+  const other = await Player.open(copied.hash);
+  await other.settled(reference.history().length);
+  assert.equal(await other.fen(), reference.fen(), 'and opens the game where it stands');
+  await other.close();
+  await p.close();
+});
+
+test('A kept game that is damaged, from another version or refused by the browser is set aside with a sentence', async () => {
+  for (const [kept, said] of [['{"moves": 3', /could not be read/], ['{"format": 99, "moves": []}', /another version/]]) {
+    const p = await Player.open();
+    await p.page.evaluate((text) => localStorage.setItem('morvane-game', text), kept);
+    await p.page.reload();
+    await p.settled(0);
+    assert.match(await p.message(), said);
+    await p.play(new Chess(), { from: 'e2', to: 'e4' });
+    await p.close();
+  }
+  const p = await Player.open('', { settle: false });
+  await p.page.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('refused', 'SecurityError'); } });
+  });
+  await p.page.reload();
+  await p.settled(0);
+  assert.match(await p.message(), /does not let the page keep the game/);
+  await p.play(new Chess(), { from: 'e2', to: 'e4' });
+  await p.close();
+});
+
+test('A finished game loaded from PGN tells who won by colour', async () => {
+  const p = await Player.open();
+  await p.loadPgn('1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0');
+  await p.settled(7);
+  assert.equal(await p.status(), 'Checkmate: White wins (1–0).');
+  await p.close();
+});
+
 test('Links: the same link again, and Back to the address without one', async () => {
   const fen = '4k3/8/8/8/8/8/4P3/4K3 w - - 0 1';
   const link = `#fen=${encodeURIComponent(fen)}`;
