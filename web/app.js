@@ -591,6 +591,27 @@ async function copy(text, what) {
   }
 }
 
+// The game as a .pgn file, with its date, players and result: the person ("Player") and
+// Morvane, unless a loaded PGN named them.
+function savePgn() {
+  const chess = new Chess();
+  chess.loadPgn(game.chess.pgn());
+  const today = new Date().toISOString().slice(0, 10);
+  const headers = chess.getHeaders();
+  const named = (value) => value && value !== '?';
+  if (!/^\d{4}\.\d\d\.\d\d$/.test(headers.Date ?? '')) chess.setHeader('Date', today.replaceAll('-', '.'));
+  if (!named(headers.White)) chess.setHeader('White', game.person === 'w' ? 'Player' : engine.name);
+  if (!named(headers.Black)) chess.setHeader('Black', game.person === 'b' ? 'Player' : engine.name);
+  chess.setHeader('Result', gameEnd(game.chess)?.result ?? '*');
+  const url = URL.createObjectURL(new Blob([`${chess.pgn()}\n`], { type: 'application/x-chess-pgn' }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = `morvane-${today}.pgn`;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(url), 10000);
+  say(`The game is saved as ${link.download}.`);
+}
+
 // --- Loading games ------------------------------------------------------------------------------
 
 function startFromFen(text) {
@@ -658,6 +679,7 @@ $('typed-move').addEventListener('submit', (event) => {
   playTyped($('move-text').value);
 });
 $('copy-pgn').addEventListener('click', () => copy(game.chess.pgn(), 'PGN'));
+$('save-pgn').addEventListener('click', savePgn);
 $('copy-fen').addEventListener('click', () => copy(game.chess.fen(), 'FEN'));
 $('copy-link').addEventListener('click', () => {
   const link = new URL(location.href);

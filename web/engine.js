@@ -16,6 +16,7 @@ export class Engine {
     this.search = null;  // the search under way: its resolve, reject and what it has collected
     this.queue = Promise.resolve();  // searches run one after another
     this.failure = null;
+    this.name = 'Morvane';  // as its "id name" line gives it, with the version
     this.ready = new Promise((resolve, reject) => {
       this.started = { resolve, reject };
     });
@@ -55,6 +56,7 @@ export class Engine {
   }
 
   receive(line) {
+    if (line.startsWith('id name ')) this.name = line.slice('id name '.length);
     if (line === 'readyok' && !this.search) {
       clearTimeout(this.timer);
       this.started.resolve();

@@ -1,7 +1,7 @@
 // The page's service worker. After one visit the page and everything it loads, the engine
 // included, also come without a network. While the network is there every file comes from
-// it, so that an update is never hidden behind an old copy; without one they come from the
-// cache. The cache is named after the build (tools/build-web writes VERSION and FILES), and
+// it, checked with the server, so that an update is never hidden behind an old copy; without
+// one they come from the cache. The cache is named after the build (tools/build-web writes VERSION and FILES), and
 // each build's worker removes the caches of the builds before it.
 const VERSION = 'unbuilt';
 const FILES = [];
@@ -31,9 +31,12 @@ self.addEventListener('fetch', (event) => {
   event.respondWith(networkFirst(request));
 });
 
+// The network's copy, checked with the server even when the browser's HTTP cache holds one
+// it thinks fresh (a server without Cache-Control lets it guess for hours). A navigation's
+// request cannot be given other options, so it is made anew from its address.
 async function networkFirst(request) {
   try {
-    return await fetch(request);
+    return await fetch(request.mode === 'navigate' ? new Request(request.url) : request, { cache: 'no-cache' });
   } catch (error) {
     const cache = await caches.open(CACHE);
     const cached = await cache.match(request, { ignoreSearch: true }) ??

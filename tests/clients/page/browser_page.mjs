@@ -560,6 +560,39 @@ test('A kept game that is damaged, from another version or refused by the browse
   await p.close();
 });
 
+test('Save as file: a .pgn with the date, the players and the result', async () => {
+  const p = await Player.open();
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'morvane-downloads-'));
+  const cdp = await p.page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior',
+    { behavior: 'allow', downloadPath: downloads, browserContextId: p.context.id });
+  try {
+    await p.loadPgn('1. f3 e5 2. g4 *');  // Black to move: the person plays Black
+    await p.settled(3);
+    const reference = new Chess();
+    reference.loadPgn('1. f3 e5 2. g4 *');
+    await p.play(reference, { from: 'd8', to: 'h4' });
+    await p.page.$eval('#save-pgn', (button) => {
+      button.closest('details').open = true;
+      button.scrollIntoView();
+    });
+    await p.page.click('#save-pgn');
+    const today = new Date().toISOString().slice(0, 10);
+    const file = path.join(downloads, `morvane-${today}.pgn`);
+    for (let i = 0; i < 100 && !fs.existsSync(file); i++) await pause(100);
+    const pgn = fs.readFileSync(file, 'utf8');
+    assert.match(pgn, new RegExp(`\\[Date "${today.replaceAll('-', '\\.')}"\\]`));
+    assert.match(pgn, /\[White "Morvane 0\.2"\]/);
+    assert.match(pgn, /\[Black "Player"\]/);
+    assert.match(pgn, /\[Result "0-1"\]/);
+    assert.match(pgn, /Qh4# 0-1\n$/);
+    assert.match(await p.message(), /saved as morvane-.*\.pgn/);
+  } finally {
+    fs.rmSync(downloads, { recursive: true, force: true });
+  }
+  await p.close();
+});
+
 test('A finished game loaded from PGN tells who won by colour', async () => {
   const p = await Player.open();
   await p.loadPgn('1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0');
@@ -755,33 +788,42 @@ test('Installable, and it plays offline after one visit', async () => {
   await p.close([/ERR_INTERNET_DISCONNECTED|ERR_CONNECTION|Failed to load resource/]);
 });
 
-test('An update is served at once, and offline afterwards too (the cache follows the build)', async () => {
-  const next = fs.mkdtempSync(path.join(os.tmpdir(), 'morvane-page-'));
-  fs.cpSync(webFolder, next, { recursive: true });
-  const index = path.join(next, 'index.html');
-  fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<h1>Morvane</h1>', '<h1>Morvane, updated</h1>'));
-  const worker = path.join(next, 'sw.js');
-  fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/^const VERSION = '(.*)';$/m, "const VERSION = '$1-next';"));
-  const p = await Player.open();
-  await p.page.evaluate(() => navigator.serviceWorker.ready);
-  served = next;
-  try {
-    await p.goto('');
-    assert.equal(await p.page.$eval('h1', (h) => h.textContent), 'Morvane, updated', 'the new page at once');
-    await p.page.waitForFunction(async () => (await caches.keys()).some((name) => name.endsWith('-next')) &&
-      (await caches.keys()).length === 1, { timeout: 10000 });
-    await p.page.setOfflineMode(true);
-    site.settings.down = true;
-    site.dropConnections();
-    await p.goto('');
-    assert.equal(await p.page.$eval('h1', (h) => h.textContent), 'Morvane, updated', 'offline: the new page');
-  } finally {
-    site.settings.down = false;
-    served = webFolder;
-    await p.page.setOfflineMode(false);
-    fs.rmSync(next, { recursive: true, force: true });
+// Also behind a server that sends no Cache-Control but an old Last-Modified, which lets the
+// browser keep its copy for hours by heuristic (python3 -m http.server does so).
+test('An update is served at the next visit, and offline afterwards too (the cache follows the build)', async () => {
+  const weekAgo = new Date(Date.now() - 7 * 24 * 3600 * 1000).toUTCString();
+  for (const headers of [{}, { 'Last-Modified': weekAgo }]) {
+    const next = fs.mkdtempSync(path.join(os.tmpdir(), 'morvane-page-'));
+    fs.cpSync(webFolder, next, { recursive: true });
+    const index = path.join(next, 'index.html');
+    fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<h1>Morvane</h1>', '<h1>Morvane, updated</h1>'));
+    const worker = path.join(next, 'sw.js');
+    fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/^const VERSION = '(.*)';$/m, "const VERSION = '$1-next';"));
+    site.settings.headers = () => headers;
+    const p = await Player.open();
+    await p.page.evaluate(() => navigator.serviceWorker.ready);
+    await p.goto('');  // a second visit, which the browser may answer from its own cache
+    served = next;
+    try {
+      await p.goto('');
+      assert.equal(await p.page.$eval('h1', (h) => h.textContent), 'Morvane, updated',
+        `the new page at the next visit (${JSON.stringify(headers)})`);
+      await p.page.waitForFunction(async () => (await caches.keys()).some((name) => name.endsWith('-next')) &&
+        (await caches.keys()).length === 1, { timeout: 10000 });
+      await p.page.setOfflineMode(true);
+      site.settings.down = true;
+      site.dropConnections();
+      await p.goto('');
+      assert.equal(await p.page.$eval('h1', (h) => h.textContent), 'Morvane, updated', 'offline: the new page');
+    } finally {
+      site.settings.down = false;
+      site.settings.headers = () => ({});
+      served = webFolder;
+      await p.page.setOfflineMode(false);
+      fs.rmSync(next, { recursive: true, force: true });
+    }
+    await p.close([/ERR_INTERNET_DISCONNECTED|ERR_CONNECTION|Failed to load resource/]);
   }
-  await p.close([/ERR_INTERNET_DISCONNECTED|ERR_CONNECTION|Failed to load resource/]);
 });
 
 test('A strict Content-Security-Policy: plays with \'wasm-unsafe-eval\', says why without it', async () => {
