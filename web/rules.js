@@ -64,16 +64,26 @@ export function positionProblem(fen) {
 }
 
 // The person's typed move read against the legal moves of chess: coordinates (e2e4, e2-e4,
-// e7e8q) or SAN (Nf3, exd5, O-O or 0-0, e8=Q or e8q), with piece letters in either case
-// where that is unambiguous (nf3; b for a bishop only when no pawn move fits). Returns
-// { move } for a legal move, { from, to } for a pawn move to the last rank typed without
-// its piece, or null when the text is no legal move.
+// G1F3, e7e8q, with a piece letter too: Ng1-f3) or SAN (Nf3, exd5, H4, O-O or 0-0, e8=Q or
+// e8q), with piece letters and files in either case where that is unambiguous (nf3; b for a
+// bishop only when no pawn move fits; an upper-case file for a pawn only when no piece move
+// fits). Returns { move } for a legal move, { from, to } for a pawn move to the last rank
+// typed without its piece, or null when the text is no legal move.
 export function readTypedMove(chess, text) {
-  const legal = chess.moves({ verbose: true });
-  const typed = text.trim().replace(/[+#!?]+$/, '');
-  const coordinates = /^([a-h][1-8])-?([a-h][1-8])=?([qrbnQRBN])?$/.exec(typed);
-  if (coordinates) return choose(legal.filter((m) => m.from === coordinates[1] &&
-    m.to === coordinates[2]), coordinates[3]);
+  const typed = text.trim().replace(/[+#!?]+$/, '').replace(/([A-H])([1-8])/g,
+    (square, file, rank) => file.toLowerCase() + rank);
+  const read = readMove(chess.moves({ verbose: true }), typed);
+  if (read || !/^[A-H]/.test(typed)) return read;
+  return readMove(chess.moves({ verbose: true }), typed[0].toLowerCase() + typed.slice(1));
+}
+
+function readMove(legal, typed) {
+  const coordinates = /^([NBRQKnbrqk])?([a-h][1-8])[-x]?([a-h][1-8])=?([qrbnQRBN])?$/.exec(typed);
+  if (coordinates) {
+    const [, letter, from, to, promotion] = coordinates;
+    return choose(legal.filter((m) => m.from === from && m.to === to &&
+      (!letter || m.piece === letter.toLowerCase())), promotion);
+  }
   const castling = /^([O0o])-\1(-\1)?$/.exec(typed);
   if (castling) {
     const flag = castling[2] ? 'q' : 'k';
