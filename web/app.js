@@ -497,9 +497,9 @@ function cancelPromotion() {
 
 function playTyped(text) {
   if (!text.trim()) return;
-  if (!isLive() || !engineReady || engine.failure || gameEnd(game.chess) || game.thinking ||
-      game.chess.turn() !== game.person || game.promotion) {
-    say('It is not your move.');
+  const refusal = whyNoMove();
+  if (refusal) {
+    say(refusal);
     return;
   }
   const read = readTypedMove(game.chess, text);
@@ -511,6 +511,17 @@ function playTyped(text) {
     $('move-text').value = '';
     askForPromotion(read.from, read.to);
   }
+}
+
+// Why the person cannot move now, or null when they can.
+function whyNoMove() {
+  if (engine.failure) return engine.failure.message;
+  if (!engineReady) return 'Morvane is still starting; your move can follow in a moment.';
+  if (gameEnd(game.chess)) return 'The game is over: start a new game, or take back your last move.';
+  if (!isLive()) return 'You are looking back at the game: press End (or ») to play on from its latest move.';
+  if (game.promotion) return 'Choose the piece for your pawn first.';
+  if (game.thinking || game.chess.turn() !== game.person) return 'Morvane is thinking: your move comes after its move.';
+  return null;
 }
 
 // --- Looking back through the game ------------------------------------------------------------
@@ -573,11 +584,11 @@ function showEngineBoard(lines, placement) {
   $('engine-board').textContent = lines.map((line) => line.replace(/^info string ?/, '')).join('\n');
   const shown = placementOfBoardLines(lines);
   if (shown === placement) {
-    check.textContent = 'Morvane\'s board is the same as this page\'s.';
+    check.textContent = 'Before its move, Morvane\'s board was the same as this page\'s.';
     check.className = 'agree';
   } else {
-    check.textContent = 'Morvane\'s board differs from this page\'s: ' +
-      `it shows ${shown ?? 'no board'}, the page has ${placement}.`;
+    check.textContent = 'Before its move, Morvane\'s board differed from this page\'s: ' +
+      `it showed ${shown ?? 'no board'}, the page had ${placement}.`;
     check.className = 'differ';
   }
 }
@@ -631,10 +642,15 @@ function loadPgn(text) {
     return;
   }
   const chess = new Chess();
+  if ((text.match(/^\s*\[Event /gm) ?? []).length > 1) {
+    say('That text holds more than one game: paste one game at a time. The game is unchanged.');
+    return;
+  }
   try {
     chess.loadPgn(text);
   } catch (error) {
-    say(`That PGN was not accepted: ${error.message} The game is unchanged.`);
+    const reason = error.message.replace(/([^.!?])$/, '$1.');
+    say(`That PGN could not be read: ${reason} The game is unchanged.`);
     return;
   }
   const history = chess.history({ verbose: true });

@@ -593,6 +593,17 @@ test('Save as file: a .pgn with the date, the players and the result', async () 
   await p.close();
 });
 
+test('A refused move says its real reason; two games pasted together are refused in plain words', async () => {
+  const p = await Player.open();
+  await p.loadPgn('1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0');
+  await p.settled(7);
+  await p.type('a7a6');
+  assert.match(await p.message(), /^The game is over: start a new game, or take back/);
+  await p.loadPgn('[Event "One"]\n\n1. e4 e5 *\n\n[Event "Two"]\n\n1. d4 d5 *');
+  assert.equal(await p.message(), 'That text holds more than one game: paste one game at a time. The game is unchanged.');
+  await p.close();
+});
+
 test('A finished game loaded from PGN tells who won by colour', async () => {
   const p = await Player.open();
   await p.loadPgn('1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0');
@@ -660,7 +671,7 @@ test('Stepping through the game: clicks and arrow keys; play goes on only from t
   await p.page.keyboard.press('ArrowRight');
   assert.equal(await p.shownFen(), history[0].after);
   await p.type('a2a3');
-  assert.match(await p.message(), /not your move/);
+  assert.match(await p.message(), /^You are looking back at the game: press End/, 'the real reason');
   await p.page.focus('#new-game');
   await p.page.keyboard.press('End');
   await p.settled(6);
@@ -733,7 +744,7 @@ test('A FEN and a PGN holding markup and script show as text and run nothing', a
   await p.settled(3);
   assert.ok((await p.pgn()).includes('<img src=x'), 'markup shows as text');
   await p.loadPgn(`1. e4 ${markup} Qxz9 *`);
-  assert.match(await p.message(), /^That PGN was not accepted/);
+  assert.match(await p.message(), /^That PGN could not be read: .*[.!?] The game is unchanged\.$/);
   const injected = await p.page.evaluate(() => ({
     ran: window.ranScript ?? null,
     elements: document.querySelectorAll('main img, main script, main b').length,
