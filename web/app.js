@@ -151,6 +151,8 @@ function resumeKeptGame() {
 // What belongs to the game as it was goes: a search under way is dropped when it answers,
 // and the promotion dialog, the message, the engine's panes and any look back go now.
 function startAfresh() {
+  delete $('pgn').dataset.edited;
+  delete $('fen').dataset.edited;
   game.generation += 1;
   game.thinking = false;
   game.shown = null;
@@ -301,8 +303,9 @@ function draw() {
   drawMarkers(shown);
   drawMoves();
   drawStatus();
-  $('pgn').value = game.chess.pgn();
-  $('fen').value = game.chess.fen();
+  // A box the person is writing in keeps what they wrote until the game changes.
+  if (!$('pgn').dataset.edited) $('pgn').value = game.chess.pgn();
+  if (!$('fen').dataset.edited) $('fen').value = game.chess.fen();
   $('side').value = game.person;
   $('take-back').disabled = !canTakeBack();
   const plies = game.chess.history().length, at = isLive() ? plies : game.shown;
@@ -702,6 +705,7 @@ $('copy-link').addEventListener('click', () => {
   link.hash = linkFragment(game.startFen, game.chess.history({ verbose: true }).map(uciOf));
   copy(link.href, 'Link');
 });
+for (const box of [$('pgn'), $('fen')]) box.addEventListener('input', () => { box.dataset.edited = 'yes'; });
 $('start-fen').addEventListener('click', () => startFromFen($('fen').value));
 $('load-pgn').addEventListener('click', () => loadPgn($('pgn').value));
 

@@ -604,6 +604,33 @@ test('A refused move says its real reason; two games pasted together are refused
   await p.close();
 });
 
+test('A FEN or PGN being written is not replaced by the page until the game changes', async () => {
+  site.settings.delay = (url) => (url === '/morvane.worker.js' ? 1500 : 0);
+  let p;
+  try {
+    p = await Player.open('', { settle: false });
+    await p.page.$$eval('details', (all) => all.forEach((d) => { d.open = true; }));
+    for (const [box, text] of [['#fen', '8/8/8/4k3/8/8/8/4K2Q w - - 0 1'], ['#pgn', '1. d4']]) {
+      await p.page.$eval(box, (field) => field.select());  // as a person selects what is there
+      await p.page.type(box, text);
+    }
+    await p.settled(0);  // the engine is ready: the page is drawn again
+    assert.equal(await p.fen(), '8/8/8/4k3/8/8/8/4K2Q w - - 0 1', 'the FEN as written');
+    assert.equal(await p.pgn(), '1. d4', 'the PGN as written');
+    await p.click('e2');
+    await p.click('e4');
+    await p.settled(2);
+    assert.equal(await p.pgn(), '1. d4', 'still, after a move and Morvane\'s');
+  } finally {
+    site.settings.delay = () => 0;
+  }
+  await p.page.click('#start-fen');
+  await p.settled(0);
+  assert.equal(await p.fen(), '8/8/8/4k3/8/8/8/4K2Q w - - 0 1');
+  assert.match(await p.pgn(), /\[FEN "8\/8\/8\/4k3/, 'a new game: the boxes follow it again');
+  await p.close();
+});
+
 test('A finished game loaded from PGN tells who won by colour', async () => {
   const p = await Player.open();
   await p.loadPgn('1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0');
