@@ -10,7 +10,7 @@
 // Every text that comes from outside (a FEN or PGN typed or linked, the engine's lines)
 // reaches the page as text (textContent, value), never as HTML.
 import { Chess } from './vendor/chess.js/chess.js';
-import { Chessboard, COLOR, INPUT_EVENT_TYPE } from './vendor/cm-chessboard/src/Chessboard.js';
+import { BORDER_TYPE, Chessboard, COLOR, INPUT_EVENT_TYPE } from './vendor/cm-chessboard/src/Chessboard.js';
 import { Markers } from './vendor/cm-chessboard/src/extensions/markers/Markers.js';
 import { PromotionDialog } from './vendor/cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js';
 import { Accessibility } from './vendor/cm-chessboard/src/extensions/accessibility/Accessibility.js';
@@ -61,7 +61,9 @@ engine.onfailure = () => draw();
 const board = new Chessboard($('board'), {
   position: START_FEN,
   assetsUrl: 'vendor/cm-chessboard/assets/',
-  style: { pieces: { file: 'pieces/standard.svg' }, animationDuration: 150 },
+  // The coordinates stand in a frame around the squares: they grow with the squares and
+  // never cover a piece.
+  style: { pieces: { file: 'pieces/standard.svg' }, animationDuration: 150, borderType: BORDER_TYPE.frame },
   extensions: [
     { class: Markers, props: { autoMarkers: null } },
     { class: PromotionDialog, props: { language: 'en' } },

@@ -780,22 +780,27 @@ test('A FEN and a PGN holding markup and script show as text and run nothing', a
   await p.close();
 });
 
-test('Accessible: axe-core finds no serious or critical violation; moves are announced', async () => {
+test('Accessible: axe-core finds no serious or critical violation, light and dark, to WCAG 2.2 AA; moves are announced', async () => {
   const p = await Player.open();
   const reference = new Chess();
   await p.play(reference, { from: 'e2', to: 'e4' });
   assert.match(await p.page.$eval('#announcer', (a) => a.textContent), /^Morvane played \S+\. Your move\.$/);
   await p.page.$$eval('details', (all) => all.forEach((d) => { d.open = true; }));
   const violations = [];
-  for (const viewport of [{ width: 1280, height: 900 }, { width: 390, height: 844 }]) {
-    await p.page.setViewport(viewport);
-    await p.page.addScriptTag({ path: axePath });
-    const result = await p.page.evaluate(async () => (await window.axe.run(document)).violations
-      .map((v) => ({ id: v.id, impact: v.impact, nodes: v.nodes.length })));
-    violations.push(...result);
+  await p.page.addScriptTag({ path: axePath });
+  for (const scheme of ['light', 'dark']) {
+    await p.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+    for (const viewport of [{ width: 1280, height: 900 }, { width: 390, height: 844 }, { width: 844, height: 390 }]) {
+      await p.page.setViewport(viewport);
+      // WCAG 2.2 AA as well: targets of 24 px at least.
+      const result = await p.page.evaluate(async () => (await window.axe.run(document,
+        { runOnly: ['wcag2a', 'wcag2aa', 'wcag21aa', 'wcag22aa', 'best-practice'] })).violations
+        .map((v) => ({ id: v.id, impact: v.impact, nodes: v.nodes.length })));
+      violations.push(...result.map((v) => ({ ...v, scheme })));
+    }
   }
   const serious = violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
-  stats.axe = violations.length ? violations.map((v) => `${v.id} (${v.impact})`).join(', ') : 'none';
+  stats.axe = violations.length ? violations.map((v) => `${v.id} (${v.impact}, ${v.scheme})`).join(', ') : 'none';
   assert.deepEqual(serious, [], 'no serious or critical violation');
   await p.close();
 });
@@ -882,7 +887,7 @@ test('A strict Content-Security-Policy: plays with \'wasm-unsafe-eval\', says wh
   }
 });
 
-test('Sizes: the board fills a desktop\'s height, is centred on a tablet, and keeps the status in view on a phone', async () => {
+test('Sizes: the board fits every window (phones both ways, a tablet, desktops, 200% zoom), its coordinates outside the squares; the status stays in view on a phone', async () => {
   fs.mkdirSync(screenshots, { recursive: true });
   const p = await Player.open();
   const opening = '1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 *';
@@ -891,19 +896,43 @@ test('Sizes: the board fills a desktop\'s height, is centred on a tablet, and ke
   const reference = new Chess();
   reference.loadPgn(opening);
   await p.playRandomly(reference, 2);
-  const sizes = [[1920, 1080, 'desktop-1920'], [1280, 900, 'desktop-1280'], [768, 1024, 'tablet'], [390, 844, 'phone']];
-  for (const [width, height, name] of sizes) {
-    await p.page.setViewport({ width, height });
+  // 200% zoom of a 1280x900 window is a 640x450 window of CSS pixels, each two device pixels.
+  const sizes = [[1920, 1080, 'desktop-1920'], [1280, 900, 'desktop-1280'], [768, 1024, 'tablet'],
+    [390, 844, 'phone'], [844, 390, 'phone-landscape'], [640, 450, 'desktop-1280-zoom-200', 2]];
+  for (const [width, height, name, deviceScaleFactor = 1] of sizes) {
+    await p.page.setViewport({ width, height, deviceScaleFactor });
+    await p.page.evaluate(() => window.scrollTo(0, 0));
     await pause(500);
     const box = await p.page.$eval('#board', (board) => board.getBoundingClientRect().toJSON());
-    if (width > height) assert.ok(box.height >= 0.75 * height, `${name}: the board fills the height (${box.height}px)`);
-    else assert.ok(Math.abs(box.left + box.width / 2 - width / 2) <= 2, `${name}: the board is centred`);
-    assert.ok(box.left >= 0 && box.right <= width, `${name}: the board fits`);
-    const font = await p.page.$eval('#board .coordinate', (c) => parseFloat(getComputedStyle(c).fontSize));
-    assert.ok(font >= 12, `${name}: coordinates of ${font}px`);
-    await p.page.screenshot({ path: path.join(screenshots, `${name}.png`) });
+    assert.ok(box.width >= 0.8 * Math.min(width, height), `${name}: a board of ${box.width}px`);
+    assert.ok(box.left >= 0 && box.right <= width && box.top >= 0 && box.bottom <= height,
+      `${name}: the whole board in the window`);
+    if (width <= height) assert.ok(Math.abs(box.left + box.width / 2 - width / 2) <= 2, `${name}: the board is centred`);
+    // The coordinates scale with the squares and stand outside them, on no piece.
+    const { squares, coordinates, font } = await p.page.evaluate(() => {
+      const rects = [...document.querySelectorAll('#board rect[data-square]')].map((r) => r.getBoundingClientRect());
+      return {
+        squares: { left: Math.min(...rects.map((r) => r.left)), right: Math.max(...rects.map((r) => r.right)),
+          top: Math.min(...rects.map((r) => r.top)), bottom: Math.max(...rects.map((r) => r.bottom)) },
+        coordinates: [...document.querySelectorAll('#board .coordinate')].map((c) => c.getBoundingClientRect().toJSON()),
+        font: parseFloat(getComputedStyle(document.querySelector('#board .coordinate')).fontSize),
+      };
+    });
+    assert.equal(coordinates.length, 16);
+    for (const c of coordinates) {
+      const inside = c.right > squares.left + 1 && c.left < squares.right - 1 && c.bottom > squares.top + 1 && c.top < squares.bottom - 1;
+      assert.ok(!inside, `${name}: a coordinate on the squares`);
+    }
+    assert.ok(font >= box.width / 40, `${name}: coordinates of ${font}px on a ${box.width}px board`);
+    for (const scheme of ['light', 'dark']) {
+      await p.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+      await pause(200);
+      await p.page.screenshot({ path: path.join(screenshots, `${name}-${scheme}.png`) });
+    }
+    await p.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
   }
   // On the phone, a button far down the page leaves the status in view.
+  await p.page.setViewport({ width: 390, height: 844 });
   await p.page.$$eval('details', (all) => all.forEach((d) => { d.open = true; }));
   await p.page.$eval('#copy-pgn', (b) => b.scrollIntoView());
   await p.page.click('#copy-pgn');
