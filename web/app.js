@@ -56,7 +56,10 @@ engine.ready.then(() => {
   draw();
   nextTurn();
 }, () => {});
-engine.onfailure = () => draw();
+engine.onfailure = (failure) => {
+  say(failure.message);
+  draw();
+};
 
 const board = new Chessboard($('board'), {
   position: START_FEN,
@@ -112,7 +115,7 @@ function changeGame(fen, colour, moves = [], tags = {}, { link = '', told = 'New
   turnBoard(game.person === 'w' ? COLOR.white : COLOR.black);
   draw();
   keep();
-  announce(`${told}: you play ${colourName(game.person)}.`);
+  announce(`${told}: you play ${colourName(game.person)}. ${statusText()}`);
   nextTurn();
   return true;
 }
@@ -153,6 +156,7 @@ function resumeKeptGame() {
 // What belongs to the game as it was goes: a search under way is dropped when it answers,
 // and the promotion dialog, the message, the engine's panes and any look back go now.
 function startAfresh() {
+  sayBesideMoveBox('');
   delete $('pgn').dataset.edited;
   delete $('fen').dataset.edited;
   game.generation += 1;
@@ -188,6 +192,7 @@ function personMoves(move) {
   const played = tryMove(move);
   if (!played) return false;
   say('');
+  sayBesideMoveBox('');
   $('move-text').value = '';
   afterMove(`You played ${played.san}.`);
   return true;
@@ -387,7 +392,9 @@ function drawMoves() {
     list.append(row);
   }
   list.dataset.plies = history.length;
-  const target = list.querySelector('[aria-current]') ?? list.lastElementChild;
+  // The latest move, or the result after it, stays in view; a move looked back at too.
+  const target = (isLive() && end ? list.lastElementChild : list.querySelector('[aria-current]')) ??
+    list.lastElementChild;
   if (target) keepInView(list, target.closest('li'));
 }
 
@@ -504,12 +511,12 @@ function playTyped(text) {
   if (!text.trim()) return;
   const refusal = whyNoMove();
   if (refusal) {
-    say(refusal);
+    sayBesideMoveBox(refusal);
     return;
   }
   const read = readTypedMove(game.chess, text);
   if (!read) {
-    say(`"${text.trim()}" is not a legal move here.`);
+    sayBesideMoveBox(`"${text.trim()}" is not a legal move here.`);
   } else if (read.move) {
     personMoves(read.move);
   } else {
@@ -539,6 +546,15 @@ function showPly(ply) {
   clearTargets();
   board.cancelMoveInput();
   draw();
+  announce(shownMoveText(target, plies));
+}
+
+// The words for the position shown after target of the game's plies moves.
+function shownMoveText(target, plies) {
+  if (target === 0) return 'The start position.';
+  const move = game.chess.history({ verbose: true })[target - 1];
+  const latest = target === plies ? ` The latest move. ${statusText()}` : '';
+  return `After ${colourName(move.color)}'s ${move.san}, move ${target} of ${plies}.${latest}`;
 }
 
 function step(delta) {
@@ -549,6 +565,13 @@ function step(delta) {
 
 function say(text) {
   $('message').textContent = text;
+}
+
+// What a typed move met, beside the box it was typed in (on a phone, far from the message),
+// scrolled into view.
+function sayBesideMoveBox(text) {
+  $('move-message').textContent = text;
+  if (text) $('move-message').scrollIntoView({ block: 'nearest' });
 }
 
 // Tells screen readers what happened, and the status line.

@@ -83,6 +83,7 @@ class Player {
   shownFen() { return this.page.$eval('#board', (board) => board.dataset.fen); }
   plies() { return this.page.$eval('#moves', (list) => Number(list.dataset.plies)); }
   message() { return this.page.$eval('#message', (m) => m.textContent); }
+  moveMessage() { return this.page.$eval('#move-message', (m) => m.textContent); }  // beside the move box
   pgn() { return this.page.$eval('#pgn', (pgn) => pgn.value); }
 
   // Waits until the game has the given number of moves (any, when not given) and the
@@ -339,10 +340,10 @@ test('A change of game clears the last game\'s panes; take-back clears an error'
   reference.move(await p.page.$eval('#moves button.move', (b) => b.textContent));
   await p.play(reference, reference.moves({ verbose: true })[0]);
   await p.type('e2e5');
-  assert.match(await p.message(), /not a legal move/);
+  assert.match(await p.moveMessage(), /not a legal move/);
   await p.page.click('#take-back');
   await p.settled();
-  assert.equal(await p.message(), '', 'take-back clears the error');
+  assert.equal(await p.moveMessage(), '', 'take-back clears the error');
   await p.close();
 });
 
@@ -423,6 +424,7 @@ test('A missing engine is reported with what to do, never as endless thinking', 
     await p.page.waitForFunction(() => document.getElementById('status').dataset.state === 'error',
       { timeout: 10000 });
     assert.match(await p.status(), /was not found \(HTTP 404\)/);
+    assert.match(await p.message(), /was not found \(HTTP 404\)/, 'and in the live region');
     await p.page.select('#side', 'b');
     await pause(300);
     assert.doesNotMatch(await p.status(), /thinking/);
@@ -437,7 +439,7 @@ test('Typed moves: a promotion without its piece asks for it, a wrong piece is r
   const fen = '7k/P7/8/8/8/8/8/K7 w - - 0 1';
   const p = await Player.open(`#fen=${encodeURIComponent(fen)}`);
   await p.type('a7a8k');
-  assert.match(await p.message(), /"a7a8k" is not a legal move/);
+  assert.match(await p.moveMessage(), /"a7a8k" is not a legal move/);
   assert.equal(await p.fen(), fen);
   await p.type('a7a8');
   await p.choosePiece('wr');
@@ -453,7 +455,7 @@ test('Typed moves: a promotion without its piece asks for it, a wrong piece is r
       await p.settled(2);
       assert.deepEqual((await p.page.$$eval('#moves button.move', (b) => b.map((m) => m.textContent)))[0], san);
     } else {
-      assert.match(await p.message(), /not a legal move/, typed);
+      assert.match(await p.moveMessage(), /not a legal move/, typed);
     }
   }
   await p.close();
@@ -598,7 +600,7 @@ test('A refused move says its real reason; two games pasted together are refused
   await p.loadPgn('1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0');
   await p.settled(7);
   await p.type('a7a6');
-  assert.match(await p.message(), /^The game is over: start a new game, or take back/);
+  assert.match(await p.moveMessage(), /^The game is over: start a new game, or take back/);
   await p.loadPgn('[Event "One"]\n\n1. e4 e5 *\n\n[Event "Two"]\n\n1. d4 d5 *');
   assert.equal(await p.message(), 'That text holds more than one game: paste one game at a time. The game is unchanged.');
   await p.close();
@@ -631,11 +633,42 @@ test('A FEN or PGN being written is not replaced by the page until the game chan
   await p.close();
 });
 
-test('A finished game loaded from PGN tells who won by colour', async () => {
-  const p = await Player.open();
-  await p.loadPgn('1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0');
-  await p.settled(7);
+test('Said where the player looks: beside the move box on a phone, check and stepping announced, engine failures in the live region', async () => {
+  const p = await Player.open('', { viewport: { width: 360, height: 640 } });
+  await p.page.$eval('#move-text', (box) => box.scrollIntoView({ block: 'end' }));
+  await p.type('e2e5');
+  const { text, box } = await p.page.$eval('#move-message', (m) => ({ text: m.textContent, box: m.getBoundingClientRect().toJSON() }));
+  assert.match(text, /not a legal move/);
+  assert.ok(box.top >= 0 && box.bottom <= 640, `the refusal is on the screen (${box.top} to ${box.bottom})`);
+  assert.equal(await p.page.$eval('#move-message', (m) => m.getAttribute('role')), 'alert', 'and in a live region');
+  const announced = () => p.page.$eval('#announcer', (a) => a.textContent);
+  await p.startFen('4k3/8/8/8/8/8/4q3/4K3 w - - 0 1');
+  await p.settled(0);
+  assert.match(await announced(), /Check! Your move\./, 'a position that starts in check');
+  const reference = new Chess();
+  await p.page.click('#new-game');
+  await p.settled(0);
+  await p.play(reference, { from: 'e2', to: 'e4' });
+  await p.page.click('#first');
+  assert.equal(await announced(), 'The start position.');
+  await p.page.click('#forward');
+  assert.equal(await announced(), 'After White\'s e4, move 1 of 2.');
+  await p.page.click('#last');
+  assert.match(await announced(), /^After Black's \S+, move 2 of 2\. The latest move\. Your move\.$/);
+  await p.close();
+});
+
+test('A finished game loaded from PGN tells who won by colour, with its result in view at the end of the move list', async () => {
+  const p = await Player.open('', { viewport: { width: 390, height: 844 } });
+  await p.loadPgn('1. e4 e5 2. Nf3 d6 3. d4 Bg4 4. dxe5 Bxf3 5. Qxf3 dxe5 6. Bc4 Nf6 7. Qb3 Qe7 8. Nc3 c6 ' +
+    '9. Bg5 b5 10. Nxb5 cxb5 11. Bxb5+ Nbd7 12. O-O-O Rd8 13. Rxd7 Rxd7 14. Rd1 Qe6 15. Bxd7+ Nxd7 ' +
+    '16. Qb8+ Nxb8 17. Rd8# 1-0');  // the Opera Game
+  await p.settled(33);
   assert.equal(await p.status(), 'Checkmate: White wins (1–0).');
+  const { list, result } = await p.page.$eval('#moves', (moves) => ({
+    list: moves.getBoundingClientRect().toJSON(), result: moves.lastElementChild.getBoundingClientRect().toJSON(),
+  }));
+  assert.ok(result.top >= list.top && result.bottom <= list.bottom + 1, 'the result row is in view');
   await p.close();
 });
 
@@ -698,7 +731,7 @@ test('Stepping through the game: clicks and arrow keys; play goes on only from t
   await p.page.keyboard.press('ArrowRight');
   assert.equal(await p.shownFen(), history[0].after);
   await p.type('a2a3');
-  assert.match(await p.message(), /^You are looking back at the game: press End/, 'the real reason');
+  assert.match(await p.moveMessage(), /^You are looking back at the game: press End/, 'the real reason');
   await p.page.focus('#new-game');
   await p.page.keyboard.press('End');
   await p.settled(6);
