@@ -734,6 +734,16 @@ for (const box of [$('pgn'), $('fen')]) box.addEventListener('input', () => { bo
 $('start-fen').addEventListener('click', () => startFromFen($('fen').value));
 $('load-pgn').addEventListener('click', () => loadPgn($('pgn').value));
 
+// While the promotion dialog waits, Enter in a text box is not its choice of a queen: the
+// dialog takes Enter anywhere on the page (before any other handler of the page but this).
+document.addEventListener('keydown', (event) => {
+  if (event.key !== 'Enter' || !board.isPromotionDialogShown()) return;
+  if (!event.target.closest?.('input, textarea')) return;
+  event.preventDefault();
+  event.stopImmediatePropagation();
+  sayBesideMoveBox('Choose the piece for your pawn first.');
+}, true);
+
 // The arrow keys, Home and End step through the game, except where they move a text cursor,
 // a selection or the board's keyboard focus.
 document.addEventListener('keydown', (event) => {

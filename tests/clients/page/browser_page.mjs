@@ -442,6 +442,11 @@ test('Typed moves: a promotion without its piece asks for it, a wrong piece is r
   assert.match(await p.moveMessage(), /"a7a8k" is not a legal move/);
   assert.equal(await p.fen(), fen);
   await p.type('a7a8');
+  await p.page.waitForSelector('.promotion-dialog-button-group');
+  await p.type('x');  // Enter in the move box is no choice of a queen
+  await pause(300);
+  assert.match(await p.moveMessage(), /^Choose the piece for your pawn first/);
+  assert.equal(await p.plies(), 0, 'no move yet');
   await p.choosePiece('wr');
   const reference = new Chess(fen);
   reference.move({ from: 'a7', to: 'a8', promotion: 'r' });
