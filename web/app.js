@@ -347,6 +347,9 @@ function drawStatus() {
   else if (!engineReady) state = 'starting';
   else if (game.chess.turn() !== game.person) state = 'thinking';
   status.dataset.state = state;
+  // "Your move." only once the board takes a move: until its pieces have settled, what was
+  // said stays, since a click before then would be lost.
+  if (state === 'waiting' && !$('board').dataset.accepting && $('status-text').textContent) return;
   $('status-text').textContent = statusText();
 }
 
@@ -422,6 +425,7 @@ function enableInputWhenSettled() {
     if (moving !== boardMoving || !open() || board.isMoveInputEnabled()) return;
     board.enableMoveInput(onBoardInput, game.person === 'w' ? COLOR.white : COLOR.black);
     $('board').dataset.accepting = game.person;
+    drawStatus();
   });
 }
 

@@ -663,6 +663,26 @@ test('Said where the player looks: beside the move box on a phone, check and ste
   await p.close();
 });
 
+test('"Your move." is said only once the board takes a click', async () => {
+  const p = await Player.open('', { settle: false });
+  // Every time the status says it is the person's move, whether the board takes a move then.
+  await p.page.evaluate(() => {
+    window.yourMoveSaid = [];
+    new MutationObserver(() => {
+      const text = document.getElementById('status-text').textContent;
+      if (text.endsWith('Your move.')) window.yourMoveSaid.push(document.getElementById('board').hasAttribute('data-accepting'));
+    }).observe(document.getElementById('status-text'), { childList: true, characterData: true, subtree: true });
+  });
+  await p.settled(0);
+  const reference = new Chess();
+  await p.play(reference, { from: 'e2', to: 'e4' });
+  await p.play(reference, { from: 'g1', to: 'f3' });
+  const said = await p.page.evaluate(() => window.yourMoveSaid);
+  assert.ok(said.length >= 3, `said ${said.length} times`);
+  assert.deepEqual(said.filter((accepting) => !accepting), [], 'never before the board takes a click');
+  await p.close();
+});
+
 test('A finished game loaded from PGN tells who won by colour, with its result in view at the end of the move list', async () => {
   const p = await Player.open('', { viewport: { width: 390, height: 844 } });
   await p.loadPgn('1. e4 e5 2. Nf3 d6 3. d4 Bg4 4. dxe5 Bxf3 5. Qxf3 dxe5 6. Bc4 Nf6 7. Qb3 Qe7 8. Nc3 c6 ' +
