@@ -7,6 +7,7 @@
 const KEY = 'morvane-game';
 const FORMAT = 1;  // changes when a kept game's fields change
 const UCI_MOVE = /^[a-h][1-8][a-h][1-8][qrbn]?$/;
+const REFUSED = 'This browser does not let the page keep the game, so a reload starts afresh.';
 
 // Keeps game; a sentence when the browser refuses (a private window may), else null.
 export function keepGame(game) {
@@ -14,7 +15,7 @@ export function keepGame(game) {
     localStorage.setItem(KEY, JSON.stringify({ format: FORMAT, ...game }));
     return null;
   } catch {
-    return 'This browser does not let the page keep the game, so a reload starts afresh.';
+    return REFUSED;
   }
 }
 
@@ -25,7 +26,7 @@ export function keptGame() {
   try {
     text = localStorage.getItem(KEY);
   } catch {
-    return { problem: 'This browser does not let the page keep the game, so a reload starts afresh.' };
+    return { problem: REFUSED };
   }
   if (text === null) return null;
   let record = null;

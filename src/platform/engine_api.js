@@ -14,6 +14,7 @@ function morvaneEngine(transport, onLine) {
   let searches = Promise.resolve();  // bestMove() calls, one after another
   let reportExit;
   const exited = new Promise((resolve) => { reportExit = resolve; });
+  const HASEXITED = 'Morvane has exited; no reply line is left to read.';
 
   function abortReason(signal) {
     return signal.reason ?? new DOMException('The read was aborted.', 'AbortError');
@@ -24,7 +25,7 @@ function morvaneEngine(transport, onLine) {
     if (onLine) return Promise.reject(new Error('Morvane hands every reply line to onLine; read() has none.'));
     if (signal?.aborted) return Promise.reject(abortReason(signal));
     if (unread.length > 0) return Promise.resolve(unread.shift());
-    if (exitCode !== null) return Promise.reject(new Error('Morvane has exited; no reply line is left to read.'));
+    if (exitCode !== null) return Promise.reject(new Error(HASEXITED));
     return new Promise((resolve, reject) => {
       const reader = {
         take(line) { signal?.removeEventListener('abort', abandon); resolve(line); },
@@ -100,7 +101,7 @@ function morvaneEngine(transport, onLine) {
     exitCode = code;
     inputEnded = true;
     reportExit(code);
-    const error = new Error('Morvane has exited; no reply line is left to read.');
+    const error = new Error(HASEXITED);
     for (const reader of readers.splice(0)) reader.refuse(error);
   }
 
