@@ -121,9 +121,9 @@ for _ in $(seq 100); do
   [ -n "$port" ] && curl -sf -o /dev/null "http://127.0.0.1:$port/" && break
   sleep 0.1
 done
-for file in index.html app.js engine.js rules.js saved.js style.css sw.js manifest.webmanifest \
-  icons/icon-192.png morvane.worker.js vendor/chess.js/chess.js vendor/cm-chessboard/src/Chessboard.js \
-  vendor/cm-chessboard/assets/pieces/standard.svg; do
+# Every file of the page's source folder but its npm metadata, and what it loads besides.
+for file in $(cd web && git ls-files -- ':!package*.json') morvane.worker.js vendor/chess.js/chess.js \
+  vendor/cm-chessboard/src/Chessboard.js vendor/cm-chessboard/assets/pieces/standard.svg; do
   curl -sf -o /dev/null "http://127.0.0.1:$port/$file" || { echo "not served: $file"; exit 1; }
 done
 kill "$httpd"

@@ -1,0 +1,114 @@
+// The board on the page (cm-chessboard): it shows a view's position with its marks, turns to
+// the colour asked for, marks where a picked-up piece can go, takes the person's moves once
+// its pieces have settled, and asks which piece a pawn on the last rank becomes.
+import { BORDER_TYPE, Chessboard, INPUT_EVENT_TYPE } from './vendor/cm-chessboard/src/Chessboard.js';
+import { Markers } from './vendor/cm-chessboard/src/extensions/markers/Markers.js';
+import { PromotionDialog } from './vendor/cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js';
+import { Accessibility } from './vendor/cm-chessboard/src/extensions/accessibility/Accessibility.js';
+import { START_FEN } from './game.js';
+
+export { INPUT_EVENT_TYPE };
+
+// Squares marked on the board: the last move, a king in check (or mated), and where the
+// piece the person has picked up can go.
+const MARK = {
+  lastMove: { class: 'marker-last-move', slice: 'markerSquare' },
+  check: { class: 'marker-check', slice: 'markerCircleFilled' },
+  mate: { class: 'marker-mate', slice: 'markerSquare' },
+  picked: { class: 'marker-picked', slice: 'markerSquare' },
+  target: { class: 'marker-target', slice: 'markerDot' },
+  capture: { class: 'marker-capture', slice: 'markerCircle' },
+};
+
+const element = document.getElementById('board');
+const board = new Chessboard(element, {
+  position: START_FEN,
+  assetsUrl: 'vendor/cm-chessboard/assets/',
+  // The coordinates stand in a frame around the squares: they grow with the squares and
+  // never cover a piece.
+  style: { pieces: { file: 'pieces/standard.svg' }, animationDuration: 150, borderType: BORDER_TYPE.frame },
+  extensions: [
+    { class: Markers, props: { autoMarkers: null } },
+    { class: PromotionDialog, props: { language: 'en' } },
+    {
+      class: Accessibility,
+      props: {
+        language: 'en', keyboardMoveInput: true, movePieceForm: false, boardAsTable: false,
+        piecesAsList: false, brailleNotationInAlt: false,
+      },
+    },
+  ],
+});
+
+// The board's latest change of position, done when its pieces have stopped moving; and its
+// latest turn, done when it faces the colour last asked for.
+let moving = Promise.resolve();
+let turning = Promise.resolve();
+let wantedOrientation = 'w';
+
+// Shows view's position, with its last move and a king in check (or mated) marked.
+export function showPosition(view) {
+  moving = board.setPosition(view.fen, true);
+  element.dataset.fen = view.fen;
+  for (const mark of [MARK.lastMove, MARK.check, MARK.mate]) board.removeMarkers(mark);
+  if (view.lastMove) {
+    board.addMarker(MARK.lastMove, view.lastMove.from);
+    board.addMarker(MARK.lastMove, view.lastMove.to);
+  }
+  if (view.check) board.addMarker(view.check.mate ? MARK.mate : MARK.check, view.check.square);
+}
+
+// Turns the board so that orientation ('w' or 'b') is at its foot. Only the newest of several
+// quick turns counts; each waits for the one before, since the board drops a turn asked for
+// while it is turning.
+export function turnBoard(orientation) {
+  wantedOrientation = orientation;
+  turning = turning.then(async () => {
+    if (board.getOrientation() !== wantedOrientation) await board.setOrientation(wantedOrientation);
+  });
+}
+
+// Stops taking moves at once; then, while mayMove() still holds once the pieces have settled
+// (a click while they move would be lost), takes the moves of colour's pieces, handing each
+// input event to onInput, and calls accepting().
+export function takeMovesWhenSettled(colour, mayMove, onInput, accepting) {
+  const asked = moving;
+  if (board.isMoveInputEnabled()) board.disableMoveInput();
+  delete element.dataset.accepting;
+  if (!mayMove()) return;
+  Promise.all([asked, turning]).then(() => {
+    if (asked !== moving || !mayMove() || board.isMoveInputEnabled()) return;
+    board.enableMoveInput(onInput, colour);
+    element.dataset.accepting = colour;
+    accepting();
+  });
+}
+
+export const isTakingMoves = () => Boolean(element.dataset.accepting);
+
+// Marks square as picked up, and the targets of its moves (chess.js's verbose moves).
+export function markTargets(square, moves) {
+  clearTargets();
+  if (moves.length > 0) board.addMarker(MARK.picked, square);
+  for (const move of moves) board.addMarker(move.captured ? MARK.capture : MARK.target, move.to);
+}
+
+export function clearTargets() {
+  for (const mark of [MARK.picked, MARK.target, MARK.capture]) board.removeMarkers(mark);
+}
+
+// Asks which piece colour's pawn on square becomes: chosen(letter) with 'q', 'r', 'b' or 'n',
+// or chosen(null) when the person declines.
+export function askForPiece(square, colour, chosen) {
+  board.showPromotionDialog(square, colour, (result) => chosen(result?.piece ? result.piece.charAt(1) : null));
+}
+
+export const isAskingForPiece = () => board.isPromotionDialogShown();
+
+// Drops a move half made: a picked-up piece and the promotion dialog.
+export function dropMoveInput() {
+  // The dialog has no public way to close; hidden is its closed state.
+  if (board.isPromotionDialogShown()) board.getExtension(PromotionDialog).setDisplayState('hidden');
+  board.cancelMoveInput();
+  clearTargets();
+}

@@ -1,0 +1,170 @@
+// Draws the page from a view (view.js): the board, the status, the move list, the controls
+// and the PGN and FEN boxes; and the panes that tell what happened: the messages, the
+// announcements for screen readers, and Morvane's last search with its own board.
+//
+// Every text that comes from outside (a FEN or PGN typed or linked, the engine's lines)
+// reaches the page as text (textContent, value), never as HTML.
+import { isTakingMoves, showPosition } from './board.js';
+import { placementOfBoardLines } from './engine.js';
+
+const $ = (id) => document.getElementById(id);
+
+export function drawPage(view, person) {
+  showPosition(view);
+  drawMoves(view);
+  drawStatus(view);
+  // A box the person is writing in keeps what they wrote until the game changes.
+  if (!$('pgn').dataset.edited) $('pgn').value = view.pgn;
+  if (!$('fen').dataset.edited) $('fen').value = view.liveFen;
+  $('side').value = person;
+  $('take-back').disabled = !view.canTakeBack;
+  $('first').disabled = $('back').disabled = view.ply === 0;
+  $('forward').disabled = $('last').disabled = view.ply === view.plies;
+  $('to-live').hidden = view.live;
+}
+
+export function drawStatus(view) {
+  $('status').dataset.state = view.state;
+  // "Your move." only once the board takes a move: until its pieces have settled, what was
+  // said stays, since a click before then would be lost.
+  if (view.state === 'waiting' && !isTakingMoves() && $('status-text').textContent) return;
+  $('status-text').textContent = view.status;
+}
+
+// The move list: numbered rows of two moves, each a button that shows its position, the
+// result after the last, and always the move shown in view.
+function drawMoves(view) {
+  const list = $('moves');
+  list.replaceChildren(...view.rows.map(({ number, cells }) => {
+    const row = document.createElement('li');
+    const numbering = document.createElement('span');
+    numbering.className = 'number';
+    numbering.textContent = `${number}.`;
+    row.append(numbering, ...cells.map(moveCell));
+    return row;
+  }));
+  if (view.result) {
+    const row = document.createElement('li');
+    row.className = 'result';
+    row.textContent = view.result;
+    list.append(row);
+  }
+  list.dataset.plies = view.plies;
+  // The latest move, or the result after it, stays in view; a move looked back at too.
+  const target = (view.live && view.result ? list.lastElementChild : list.querySelector('[aria-current]')) ??
+    list.lastElementChild;
+  if (target) keepInView(list, target.closest('li'));
+}
+
+// A move of the list as a button that shows the position after it, or the gap before a
+// first move by Black.
+function moveCell(cell) {
+  if (!cell) {
+    const gap = document.createElement('span');
+    gap.textContent = '…';
+    return gap;
+  }
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.className = 'move';
+  button.textContent = cell.san;
+  button.dataset.ply = cell.ply;
+  if (cell.current) button.setAttribute('aria-current', 'step');
+  return button;
+}
+
+// Scrolls list (only the list, not the page) so that item is within it.
+function keepInView(list, item) {
+  const top = item.getBoundingClientRect().top - list.getBoundingClientRect().top + list.scrollTop;
+  const bottom = top + item.offsetHeight;
+  if (bottom > list.scrollTop + list.clientHeight) {
+    list.scrollTop = Math.max(0, bottom - list.clientHeight);
+  } else if (top < list.scrollTop) {
+    list.scrollTop = top;
+  }
+}
+
+// The PGN and FEN boxes show the game again from the next draw on, whatever was written in them.
+export function forgetEdits() {
+  delete $('pgn').dataset.edited;
+  delete $('fen').dataset.edited;
+}
+
+export function say(text) {
+  $('message').textContent = text;
+}
+
+// What a typed move met, beside the box it was typed in (on a phone, far from the message),
+// scrolled into view.
+export function sayBesideMoveBox(text) {
+  $('move-message').textContent = text;
+  if (text) $('move-message').scrollIntoView({ block: 'nearest' });
+}
+
+// Tells screen readers what happened.
+export function announce(text) {
+  $('announcer').textContent = text;
+}
+
+// The engine's last search, summed up for a player (its move in SAN, when it is one); its
+// root moves folded away. null: no search yet in this game.
+export function showSearch(result, san = null) {
+  const summary = $('search-summary');
+  if (!result) {
+    delete summary.dataset.bestmove;
+    summary.textContent = 'No move yet in this game.';
+    $('currmoves').textContent = '';
+    $('search-details').hidden = true;
+    return;
+  }
+  summary.dataset.bestmove = result.bestmove;
+  const time = Math.max(1, Math.round(result.milliseconds));
+  const count = result.currmoves.length;
+  summary.textContent = san
+    ? `Morvane played ${san} (${result.bestmove}), chosen in ${time} ms from the ${count} moves it looked at.`
+    : `Morvane answered ${result.bestmove} after ${time} ms, from the ${count} moves it looked at.`;
+  $('currmoves').textContent = result.currmoves.join(' ');
+  $('search-details').hidden = false;
+}
+
+// The engine prints its board after each position command: it must show the page's own,
+// placement (a FEN's first field). null: not asked in this game yet.
+export function showEngineBoard(lines, placement) {
+  const check = $('board-check');
+  if (!lines) {
+    $('engine-board').textContent = '';
+    check.textContent = 'Morvane has not been asked for a move in this game yet.';
+    check.className = '';
+    return;
+  }
+  $('engine-board').textContent = lines.map((line) => line.replace(/^info string ?/, '')).join('\n');
+  const shown = placementOfBoardLines(lines);
+  if (shown === placement) {
+    check.textContent = 'Before its move, Morvane\'s board was the same as this page\'s.';
+    check.className = 'agree';
+  } else {
+    check.textContent = 'Before its move, Morvane\'s board differed from this page\'s: ' +
+      `it showed ${shown ?? 'no board'}, the page had ${placement}.`;
+    check.className = 'differ';
+  }
+}
+
+// Copies text to the clipboard, saying so; what names it in the sentence.
+export async function copy(text, what) {
+  try {
+    await navigator.clipboard.writeText(text);
+    say(`${what} copied.`);
+  } catch {
+    say(`${what} could not be copied; select it and copy it by hand.`);
+  }
+}
+
+// Offers text as a download named name.
+export function download(text, name, type) {
+  const url = URL.createObjectURL(new Blob([text], { type }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(url), 10000);
+}
