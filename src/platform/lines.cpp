@@ -1,5 +1,6 @@
 #include "platform/lines.h"
 
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -50,9 +51,8 @@ static bool TAKELINE(std::string& line) noexcept {
   while (FILLINPUT()) {
     const char* start = HINPUT.buffer + HINPUT.position;
     const char* end = HINPUT.buffer + HINPUT.length;
-    const char* feed = start;
-    while (feed < end && *feed != '\n')
-      ++feed;
+    const void* found = std::memchr(start, '\n', static_cast<std::size_t>(end - start));
+    const char* feed = found ? static_cast<const char*>(found) : end;
     if (kept && !APPENDTOLINE(line, start, feed)) {
       std::string().swap(line);
       kept = false;

@@ -131,12 +131,17 @@ TEST(Output, EveryLineArrivesOnOneNonBlockingSocketForBothDirections) {
   EXPECT_TRUE(output == many_replies()) << "got " << count_lines(output) << " lines";
 }
 
-// The knights go out and come back: any number of rounds leaves the start position.
+// The knights go out and come back: any number of rounds leaves the start position. The
+// line is made in place, with room for the commands a test puts around it: at gigabytes,
+// every copy and every reallocation shows in the test's time.
 std::string knight_rounds(std::size_t bytes) {
-  std::string line = "position startpos moves";
+  std::string line;
+  line.reserve(bytes + 64);
+  line = "position startpos moves";
   while (line.size() < bytes)
     line += " g1f3 g8f6 f3g1 f6g8";
-  return line + "\n";
+  line += '\n';
+  return line;
 }
 
 const std::size_t MEGABYTE = 1 << 20;

@@ -1,0 +1,40 @@
+// By-hand session (not committed): a player on a phone.
+import path from 'node:path';
+import { launch, serve, watch } from './support/browser.mjs';
+const web = path.resolve(process.argv[2]);
+const out = process.argv[3];
+const site = await serve((p) => path.join(web, p === '/' ? 'index.html' : p));
+const { browser, close } = await launch();
+const page = await browser.newPage();
+const faults = watch(page, site.origin);
+await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+await page.goto(`${site.origin}/`);
+await page.waitForSelector('#board[data-accepting]');
+const sq = async (s) => {
+  const box = await page.$eval(`#board [data-square="${s}"]`, (e) => { const r = e.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; });
+  return box;
+};
+const tap = async (s) => { const [x, y] = await sq(s); await page.touchscreen.tap(x, y); await new Promise((r) => setTimeout(r, 120)); };
+const move = async (a, b) => {
+  const plies = Number(await page.$eval('#moves', (e) => e.dataset.plies));
+  await page.waitForSelector('#board[data-accepting]');
+  await tap(a); await tap(b);
+  await page.waitForFunction((n) => Number(document.querySelector('#moves').dataset.plies) >= n + 2, { timeout: 20000 }, plies);
+};
+for (const [a, b] of [['e2', 'e4'], ['g1', 'f3'], ['f1', 'c4'], ['d2', 'd3']]) await move(a, b);
+await page.screenshot({ path: `${out}/1-after-4-moves.png` });
+await page.keyboard.press('ArrowLeft'); await page.keyboard.press('ArrowLeft');
+await new Promise((r) => setTimeout(r, 400));
+await page.screenshot({ path: `${out}/2-looking-back.png` });
+console.log('status while looking back:', await page.$eval('#status-text', (e) => e.textContent));
+await page.reload();
+await page.waitForSelector('#board[data-accepting]');
+await new Promise((r) => setTimeout(r, 400));
+console.log('after reload plies:', await page.$eval('#moves', (e) => e.dataset.plies), await page.$eval('#status-text', (e) => e.textContent));
+await page.screenshot({ path: `${out}/3-after-reload.png` });
+await page.click('#take-back');
+await new Promise((r) => setTimeout(r, 600));
+console.log('after take back plies:', await page.$eval('#moves', (e) => e.dataset.plies), await page.$eval('#announcer', (e) => e.textContent));
+await page.screenshot({ path: `${out}/4-taken-back.png` });
+console.log('faults:', faults);
+await close(); site.close();
