@@ -14,7 +14,7 @@ export const START_FEN = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0
 const UCI_MOVE = /^[a-h][1-8][a-h][1-8][qrbn]?$/;
 const DERIVED_TAGS = ['Result', 'SetUp', 'FEN'];
 
-export const uciOf = (move) => move.from + move.to + (move.promotion ?? '');
+const uciOf = (move) => move.from + move.to + (move.promotion ?? '');
 const other = (colour) => (colour === 'w' ? 'b' : 'w');
 
 // Plays move (UCI, SAN or { from, to, promotion }) in chess: chess.js's move, or null when
