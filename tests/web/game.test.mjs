@@ -113,7 +113,8 @@ test('the status, and why the person may not move', () => {
   ]) {
     const view = viewOf(game, engine);
     assert.equal(view.state, state, name);
-    assert.match(view.status, status instanceof RegExp ? status : new RegExp(`^${status.replace(/[.()!]/g, '\\$&')}$`), name);
+    if (status instanceof RegExp) assert.match(view.status, status, name);
+    else assert.equal(view.status, status, name);
     if (refusal) assert.match(view.refusal, refusal, name);
     else assert.equal(view.refusal, null, name);
     assert.equal(view.mayMove, !refusal, name);
