@@ -24,16 +24,14 @@ echo "tools/package: $(($(date +%s) - start)) s"
 version=$(project_version)
 
 # Reproducible: tools/package again, in a clone in another folder, while the files are
-# checked below; compared at the end.
-again=
-if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+# checked below; compared at the end. CI starts it earlier and names its folder in
+# MORVANE_PACKAGE_AGAIN (tools/lib.sh: package_again).
+again=${MORVANE_PACKAGE_AGAIN:-}
+if [ -z "$again" ] && [ -n "$(git status --porcelain --untracked-files=no)" ]; then
   echo "warning: left out: the second tools/package; the work tree has uncommitted changes, which a clone would not have"
-else
+elif [ -z "$again" ]; then
   again=$(scratch)
-  git clone -q . "$again/morvane"
-  bash "$again/morvane/tools/package" >"$again/package.log" 2>&1 &
-  repackaging=$!
-  on_exit '[ -n "${repackaging:-}" ] && kill "$repackaging" 2>/dev/null'
+  package_again "$again"
 fi
 
 deb=dist/morvane_${version}_amd64.deb
@@ -165,8 +163,8 @@ echo "the npm package as a module: the examples of the README and the guide (bes
 
 if [ -n "$again" ]; then
   echo "== reproducible: tools/package again, in a clone in another folder"
-  wait "$repackaging" || { cat "$again/package.log"; exit 1; }
-  repackaging=
+  while [ ! -e "$again/status" ]; do sleep 1; done
+  [ "$(cat "$again/status")" = 0 ] || { cat "$again/package.log"; exit 1; }
   diff <(cd dist && sha256sum ./*) <(cd "$again/morvane/dist" && sha256sum ./*)
   echo "the same bytes in all $(find dist -type f | wc -l) release files"
 fi

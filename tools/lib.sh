@@ -5,6 +5,12 @@
 #   on_exit COMMAND  runs COMMAND (a string) when the script exits, before the folders go
 #   project_version  the version, from the project() line of CMakeLists.txt
 #   emscripten_env   lets Debian's Emscripten find Debian's acorn under any Node.js
+#   package_again FOLDER
+#                    makes the release files a second time, for the reproducibility check:
+#                    clones this repository into FOLDER/morvane and runs its tools/package
+#                    there in the background, at the lowest priority, so that it takes
+#                    only the time that other work leaves idle; its output goes to
+#                    FOLDER/package.log and, when it ends, its exit status to FOLDER/status
 # The sourcing script is expected to run with set -euo pipefail.
 
 # Every temporary folder lives in one, made now, so that a folder made in a command
@@ -30,4 +36,16 @@ project_version() {
 # Debian's modules (acorn) are where that Node.js may not look.
 emscripten_env() {
   export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+}
+
+package_again() {
+  local folder=$1 root
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  git clone -q "$root" "$folder/morvane"
+  # In a session of its own, so that all of it stops when the calling script exits early.
+  # shellcheck disable=SC2016  # the inner shell expands these
+  setsid bash -c 'nice -n 19 bash "$1/morvane/tools/package" >"$1/package.log" 2>&1
+                  echo $? >"$1/status.new" && mv "$1/status.new" "$1/status"' \
+    package-again "$folder" </dev/null >/dev/null 2>&1 &
+  on_exit "kill -- -$! 2>/dev/null"
 }
