@@ -43,8 +43,11 @@ package_again() {
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   git clone -q "$root" "$folder/morvane"
   # In a session of its own, so that all of it stops when the calling script exits early.
+  # Where Linux groups the processes of a session for scheduling (autogroup), the lowest
+  # priority is the whole group's too.
   # shellcheck disable=SC2016  # the inner shell expands these
-  setsid bash -c 'nice -n 19 bash "$1/morvane/tools/package" >"$1/package.log" 2>&1
+  setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null
+                  nice -n 19 bash "$1/morvane/tools/package" >"$1/package.log" 2>&1
                   echo $? >"$1/status.new" && mv "$1/status.new" "$1/status"' \
     package-again "$folder" </dev/null >/dev/null 2>&1 &
   on_exit "kill -- -$! 2>/dev/null"
