@@ -38,10 +38,13 @@ deb=dist/morvane_${version}_amd64.deb
 zip=dist/morvane-$version-windows-x86_64.zip
 work=$(scratch)
 
-echo "== lintian"
-for arch in amd64 arm64 armhf; do
-  lintian --fail-on error,warning "dist/morvane_${version}_$arch.deb"
-  echo "lintian morvane_${version}_$arch.deb: no error, no warning"
+# lintian on the three Debian packages, beside the checks below; its findings at the end.
+linted=$(scratch)
+architectures=(amd64 arm64 armhf)
+lintians=()
+for arch in "${architectures[@]}"; do
+  lintian --fail-on error,warning "dist/morvane_${version}_$arch.deb" >"$linted/$arch" 2>&1 &
+  lintians+=($!)
 done
 
 session=$'uci\nisready\nposition startpos moves e2e4\ngo\nquit\n'
@@ -160,6 +163,13 @@ for example in best-move.mjs example.mjs example.cjs; do
   grep -q 'e7e5' <<<"$printed" || { echo "$example printed: $printed"; exit 1; }
 done
 echo "the npm package as a module: the examples of the README and the guide (best-move.mjs, example.mjs, example.cjs) print the move"
+
+echo "== lintian"
+for i in "${!architectures[@]}"; do
+  arch=${architectures[$i]}
+  wait "${lintians[$i]}" || { cat "$linted/$arch"; exit 1; }
+  echo "lintian morvane_${version}_$arch.deb: no error, no warning"
+done
 
 if [ -n "$again" ]; then
   echo "== reproducible: tools/package again, in a clone in another folder"
