@@ -47,6 +47,12 @@ for arch in "${architectures[@]}"; do
   lintians+=($!)
 done
 
+# wine's prefix for the Windows zip's engine, made beside the checks before it.
+WINEPREFIX=$(scratch)
+export WINEPREFIX WINEDEBUG=-all
+wineboot -i >/dev/null 2>&1 &
+winebooting=$!
+
 session=$'uci\nisready\nposition startpos moves e2e4\ngo\nquit\n'
 printf 'id name Morvane %s\r\nid author Tovalind, Sewenna\r\nuciok\r\nreadyok\r\n' "$version" >"$work/expected"
 
@@ -94,9 +100,7 @@ done
 echo "== $zip under wine"
 unpacked=$(scratch)
 unzip -q "$zip" -d "$unpacked"
-WINEPREFIX=$(scratch)
-export WINEPREFIX WINEDEBUG=-all
-wineboot -i >/dev/null 2>&1
+wait "$winebooting"
 printf '%s' "$session" | wine "$unpacked/morvane-$version-windows-x86_64/morvane.exe" >"$unpacked/out"
 cmp "$unpacked/out" "$native"
 echo "morvane.exe from the zip: the same $(wc -l <"$native") lines, byte for byte"
