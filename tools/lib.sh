@@ -4,7 +4,8 @@
 #                    exits, however it exits, with every other one
 #   on_exit COMMAND  runs COMMAND (a string) when the script exits, before the folders go
 #   project_version  the version, from the project() line of CMakeLists.txt
-#   emscripten_env   lets Debian's Emscripten find Debian's acorn under any Node.js
+#   emscripten_env   runs Debian's Emscripten with Debian's Python, and lets it find
+#                    Debian's acorn under any Node.js
 #   package_again FOLDER
 #                    makes the release files a second time, for the reproducibility check:
 #                    clones this repository into FOLDER/morvane and runs its tools/package
@@ -33,9 +34,13 @@ project_version() {
 }
 
 # Debian's Emscripten runs its JavaScript tools with whichever Node.js is first on the path;
-# Debian's modules (acorn) are where that Node.js may not look.
+# Debian's modules (acorn) are where that Node.js may not look. Its commands (em++, emar...)
+# are Python programs, started with whichever python3 is first on the path unless
+# EMSDK_PYTHON names one: Debian's own, which the package is made for, also starts at once,
+# where a version manager's python3 (pyenv's) costs a third of a second a command.
 emscripten_env() {
   export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+  if [ -x /usr/bin/python3 ]; then export EMSDK_PYTHON=${EMSDK_PYTHON:-/usr/bin/python3}; fi
 }
 
 package_again() {
