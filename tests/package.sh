@@ -38,14 +38,12 @@ deb=dist/morvane_${version}_amd64.deb
 zip=dist/morvane-$version-windows-x86_64.zip
 work=$(scratch)
 
-# lintian on the three Debian packages, beside the checks below; its findings at the end.
-linted=$(scratch)
-architectures=(amd64 arm64 armhf)
-lintians=()
-for arch in "${architectures[@]}"; do
-  lintian --fail-on error,warning "dist/morvane_${version}_$arch.deb" >"$linted/$arch" 2>&1 &
-  lintians+=($!)
-done
+# lintian on the three Debian packages, in one run (it loads its checks once) beside the
+# checks below; its findings at the end.
+linted=$(scratch)/lintian.log
+debs=(dist/morvane_"${version}"_{amd64,arm64,armhf}.deb)
+lintian --fail-on error,warning "${debs[@]}" >"$linted" 2>&1 &
+linting=$!
 
 # wine's prefix for the Windows zip's engine, made beside the checks before it.
 WINEPREFIX=$(scratch)
@@ -169,11 +167,8 @@ done
 echo "the npm package as a module: the examples of the README and the guide (best-move.mjs, example.mjs, example.cjs) print the move"
 
 echo "== lintian"
-for i in "${!architectures[@]}"; do
-  arch=${architectures[$i]}
-  wait "${lintians[$i]}" || { cat "$linted/$arch"; exit 1; }
-  echo "lintian morvane_${version}_$arch.deb: no error, no warning"
-done
+wait "$linting" || { cat "$linted"; exit 1; }
+echo "lintian ${debs[*]#dist/}: no error, no warning"
 
 if [ -n "$again" ]; then
   echo "== reproducible: tools/package again, in a clone in another folder"
