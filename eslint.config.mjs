@@ -12,7 +12,7 @@ const emscriptenLibrary = {
 };
 
 // What the engine's JavaScript halves share once Emscripten has put them together: its
-// factory and runtime, and the files around it (src/platform/).
+// factory and runtime, and the files around it.
 const engineGlobals = {
   createMorvane: 'readonly', MORVANE_WASM: 'readonly', Module: 'readonly', MorvaneHost: 'writable', HEAPU8: 'readonly',
   Asyncify: 'readonly', ExitStatus: 'readonly', ENVIRONMENT_IS_NODE: 'readonly',
@@ -28,30 +28,33 @@ export default [
       'prefer-const': 'error',
     },
   },
+  // The engine's JavaScript: the host's half of the WebAssembly seam (src/platform/), and the
+  // files that make.mjs puts around the factory (npm/): each a piece of one script, where what
+  // one defines, another uses.
   {
-    files: ['src/platform/*.js'],
+    files: ['src/platform/*.js', 'npm/*.js'],
     languageOptions: {
       sourceType: 'script',
       globals: { ...globals.browser, ...globals.worker, ...globals.node, ...engineGlobals },
     },
     rules: {
-      // Each file is a piece of one script: what one defines, another uses.
       'no-unused-vars': ['error', { vars: 'local', args: 'after-used', caughtErrors: 'none' }],
     },
   },
   { files: ['src/platform/wasm_host.js'], processor: emscriptenLibrary },
-  { files: ['src/platform/node_start.js'], languageOptions: { globals: { morvaneEngine: 'readonly' } } },
-  { files: ['src/platform/web_module_worker.js'], languageOptions: { globals: { startMorvane: 'readonly' } } },
+  // node.js is the body of the function that make.mjs wraps it in, which it returns from.
   {
-    files: ['src/platform/*.mjs'],
-    languageOptions: { globals: { ...globals.browser, morvaneEngine: 'readonly' } },
+    files: ['npm/node.js'],
+    languageOptions: { sourceType: 'commonjs', globals: { morvaneClient: 'readonly' } },
   },
-  { files: ['src/platform/make_web.mjs'], languageOptions: { globals: globals.node } },
+  { files: ['npm/lf.js'], languageOptions: { sourceType: 'commonjs' } },
+  { files: ['npm/browser.mjs'], languageOptions: { globals: { ...globals.browser, morvaneClient: 'readonly' } } },
+  { files: ['npm/make.mjs', 'npm/morvane.mjs'], languageOptions: { globals: globals.node } },
   { files: ['bench/*.js'], languageOptions: { sourceType: 'script', globals: { Module: 'writable' } } },
   { files: ['web/**/*.js'], languageOptions: { globals: globals.browser } },
   { files: ['web/sw.js'], languageOptions: { globals: globals.serviceworker } },
   {
-    files: ['tests/**/*.mjs', 'bench/**/*.mjs', 'packaging/**/*.mjs', 'tools/*.mjs', 'eslint.config.mjs'],
+    files: ['tests/**/*.mjs', 'bench/**/*.mjs', 'tools/*.mjs', 'eslint.config.mjs'],
     languageOptions: { globals: globals.node },
   },
   // The clients that drive a browser hand it functions to run there.

@@ -2,21 +2,23 @@
 // --js-library. One file serves three hosts; a build for browsers alone leaves out the
 // Node.js parts (ENVIRONMENT_MAY_BE_NODE), so that it names no Node.js module:
 // - Node.js, as a program: input is the process's standard input, replies are written to
-//   its standard output at once, byte for byte;
-// - a worker: a browser's Web Worker, or a Node.js worker_threads Worker whose script is
-//   morvane.js (Module.port is then its parentPort). Each message is input (a string as
-//   its UTF-8 bytes, an ArrayBuffer or typed array as raw bytes, with a line feed added
-//   when it does not end in one), and each reply line is posted as one message: its text
-//   without CR LF;
-// - a program that embeds the engine (Module.embedded, node_start.js's start(), or the browser module's worker): it hands
-//   input to Module.sendInput(bytes) and Module.endInput(), and takes the reply bytes from
-//   Module.writeReplies(bytes).
-// Module.onEngineExit(code), when given, hears that the engine has ended.
+//   its standard output at once, byte for byte (with Module.lineFeedsOnly, each without the
+//   carriage return before its line feed: morvane-lf.js);
+// - a worker: a browser's Web Worker (morvane.worker.js), or a Node.js worker_threads
+//   Worker whose script is morvane.js (Module.port is then its parentPort). They speak the
+//   one worker protocol. In: a string (its UTF-8 bytes) or an ArrayBuffer or typed array
+//   (raw bytes) is input, with a line feed added when it does not end in one; null ends the
+//   input; anything else is ignored. Out: each reply line as a string, without CR LF;
+//   { ready: true } once the engine runs, { exit: code } once it has ended, and
+//   { failed: reason } when it cannot start;
+// - a program that embeds the engine (Module.embedded: node.js's start()): it hands input
+//   to Module.sendInput(bytes) and Module.endInput(), and takes the reply bytes from
+//   Module.writeReplies(bytes); Module.onEngineExit(code) hears that the engine has ended.
 //
 // The engine waits for input and pauses through Asyncify: the two imports below suspend
 // it, and it resumes from the host's event loop once input has come or the time is up.
 // When the engine exits ("quit", or the end of input) Node.js exits with its code; a
-// worker stops quietly and ignores later messages; an embedded engine just ends.
+// worker says so and ignores later messages; an embedded engine just ends.
 //
 // The memory may grow to 4 GB, past the 2 GB that a signed 32-bit address can name, so
 // addresses from the engine are read as unsigned (>>> 0).
@@ -29,6 +31,7 @@ mergeInto(LibraryManager.library, {
     ended: false,   // no input will come after chunks
     waiting: null,  // the read that waits for input, to be called once some has come
     listening: false,
+    running: false, // the engine has asked for input once
     gone: false,    // the reader of the output has gone: replies are dropped
     port: null,     // a worker's source of messages and target of replies
 
@@ -45,10 +48,9 @@ mergeInto(LibraryManager.library, {
       if (!MorvaneHost.port) return;
       MorvaneHost.listen();
       // A worker that cannot start (its WebAssembly refused by the page's
-      // Content-Security-Policy, say) would keep the failure to itself as a rejected
-      // promise; thrown from a task of its own, it reaches the page as an error event.
+      // Content-Security-Policy, say) says why.
       Module['onAbort'] = function(what) {
-        setTimeout(function() { throw new Error('Morvane could not start: ' + what); });
+        MorvaneHost.port.postMessage({ failed: String(what) });
       };
     },
 
@@ -59,6 +61,10 @@ mergeInto(LibraryManager.library, {
       if (port) {
         var encoder = new TextEncoder();
         var receive = function(data) {
+          if (data === null) {
+            MorvaneHost.finish();
+            return;
+          }
           var bytes = MorvaneHost.messageBytes(data, encoder);
           if (bytes) MorvaneHost.arrive(bytes);
         };
@@ -79,10 +85,11 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // A worker takes no more messages: its engine has ended.
-    stopListening: function() {
+    // A worker says that its engine has ended, and takes no more messages.
+    stopListening: function(code) {
       var port = MorvaneHost.port;
       if (!port) return;
+      port.postMessage({ exit: code });
       if (port.on) port.close(); else port.onmessage = null;
     },
 
@@ -106,7 +113,9 @@ mergeInto(LibraryManager.library, {
 
     askForInput: function() {},
 
+    // Input that comes after its end is no input.
     arrive: function(bytes) {
+      if (MorvaneHost.ended) return;
       if (bytes.length > 0) MorvaneHost.chunks.push(bytes);
       MorvaneHost.wake();
     },
@@ -124,9 +133,12 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // Calls ready once input is there or has ended.
+    // Calls ready once input is there or has ended. A worker says that its engine runs when
+    // it first asks for input.
     whenInput: function(ready) {
       MorvaneHost.listen();
+      if (!MorvaneHost.running && MorvaneHost.port) MorvaneHost.port.postMessage({ ready: true });
+      MorvaneHost.running = true;
       MorvaneHost.waiting = ready;
       MorvaneHost.wake();
       if (MorvaneHost.waiting) MorvaneHost.askForInput();
@@ -153,7 +165,7 @@ mergeInto(LibraryManager.library, {
         wakeUp(value);
       } catch (e) {
         if (!(e instanceof ExitStatus)) throw e;
-        MorvaneHost.stopListening();
+        MorvaneHost.stopListening(e.status);
         if (Module['onEngineExit']) Module['onEngineExit'](e.status);
       }
     },
@@ -174,6 +186,7 @@ mergeInto(LibraryManager.library, {
     // Writes all bytes to standard output now, waiting while a non-blocking output is
     // full; a reader that has gone ends output quietly.
     writeStandardOutput: function(bytes) {
+      if (Module['lineFeedsOnly']) bytes = MorvaneHost.withoutCarriageReturns(bytes);
       var fs = require('fs');
       var offset = 0;
       while (offset < bytes.length && !MorvaneHost.gone) {
@@ -187,6 +200,11 @@ mergeInto(LibraryManager.library, {
           }
         }
       }
+    },
+
+    // The bytes without each carriage return that comes right before a line feed.
+    withoutCarriageReturns: function(bytes) {
+      return bytes.filter(function(byte, i) { return byte != 13 || bytes[i + 1] != 10; });
     },
 #endif
 

@@ -10,3 +10,16 @@ export function nativeLines(engine, input) {
   assert.equal(lines.pop(), '', 'every native reply ends in CR LF');
   return lines;
 }
+
+// The native engine's answer to each position command, as bestMove() gives it: { move,
+// lines }, the twelve board lines, the search's lines and the bestmove line, by command.
+export function nativeAnswers(engine, positions) {
+  const lines = nativeLines(engine, positions.map((position) => `${position}\ngo\n`).join(''));
+  const answers = {};
+  for (const position of positions) {
+    const end = lines.findIndex((line) => line.startsWith('bestmove '));
+    const own = lines.splice(0, end + 1);
+    answers[position] = { move: own.at(-1).split(' ')[1], lines: own };
+  }
+  return answers;
+}

@@ -1,16 +1,14 @@
 // The browser's engine file, morvane.worker.js, as a Web Worker in Debian's headless
-// Chromium. Every transcript
-// session, and hostile input (NUL bytes, empty messages, a 10 MB line, a 100 MB move list,
-// a message of many lines, a burst of go and isready, messages after quit), is posted to a
-// new worker; its
-// reply messages must be the native engine's reply lines for the same bytes, one message a
-// line without CR LF. Each session ends with "isready", which must still be answered
-// (unless the session quit), and no console error, error event or request to anywhere but
-// the test server may occur. Prints the time from new Worker to "uciok", beside that of
-// morvane.js, the Node.js file that browsers took as a worker's script before they had a
-// file of their own, measured in turn in the same run.
+// Chromium, through the one worker protocol. Every transcript session, and hostile input
+// (NUL bytes, empty messages, a 10 MB line, a 100 MB move list, a message of many lines, a
+// burst of go and isready, messages after quit), is posted to a new worker; its reply
+// lines must be the native engine's for the same bytes, one string message a line without
+// CR LF, after { ready: true }, and followed by { exit: 0 } when the session quit or ended
+// its input with null. Each other session ends with "isready", which must still be
+// answered, and no console error, error event or request to anywhere but the test server
+// may occur. Prints the time from new Worker to "uciok".
 //
-// Usage: node browser_worker.mjs WORKER_JS MORVANE_JS NATIVE_ENGINE TRANSCRIPT_DIR
+// Usage: node browser_worker.mjs WORKER_JS NATIVE_ENGINE TRANSCRIPT_DIR
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -18,7 +16,7 @@ import { fileURLToPath } from 'node:url';
 import { launch, serve, watch } from '../support/browser.mjs';
 import { nativeLines } from '../support/native.mjs';
 
-const [workerJs, morvaneJs, nativeEngine, transcriptDir] = process.argv.slice(2);
+const [workerJs, nativeEngine, transcriptDir] = process.argv.slice(2);
 const here = path.dirname(fileURLToPath(import.meta.url));
 
 // The command bytes of each case of a transcript file (lines "> TEXT", ">| TEXT" and
@@ -50,12 +48,14 @@ function nativeReplies(messages) {
     else if ('bytes' in message) bytes = Buffer.from(message.bytes, 'base64');
     else if ('buffer' in message) bytes = Buffer.from(message.buffer, 'base64');
     else if ('rounds' in message) bytes = Buffer.from(knightRounds(message.rounds), 'latin1');
+    else if (message.value === null) break;  // the end of the input
     else continue;
     parts.push(bytes);
     if (bytes.length === 0 || bytes.at(-1) !== 10) parts.push(Buffer.from('\n'));
   }
   const input = Buffer.concat(parts);
-  return { lines: nativeLines(nativeEngine, input), quits: /(^|\n)quit\r?\n/.test(input.toString('latin1')) };
+  const ends = /(^|\n)quit\r?\n/.test(input.toString('latin1')) || messages.some(({ value }) => value === null);
+  return { lines: nativeLines(nativeEngine, input), ends };
 }
 
 // The knights go out and come back, megabytes times over (worker_page.html makes the same).
@@ -92,7 +92,8 @@ sessions.push(
   { name: 'a burst of go and isready',
     messages: [text('position startpos'), ...Array.from({ length: 12 }, (_, i) => text(i % 2 ? 'isready' : 'go'))] },
   { name: 'messages of no known kind are ignored',
-    messages: [{ value: 42 }, { value: { uci: true } }, { value: null }, text('isready')] },
+    messages: [{ value: 42 }, { value: { uci: true } }, { value: undefined }, text('isready')] },
+  { name: 'null ends the input', messages: [text('position startpos'), text('go'), { value: null }, text('isready')] },
   { name: 'quit ends it quietly and later messages are ignored',
     messages: [text('uci'), text('go'), text('quit'), text('isready'), text('go')] },
 );
@@ -100,7 +101,6 @@ sessions.push(
 const { server, origin } = await serve((url) => {
   if (url === '/') return path.join(here, 'worker_page.html');
   if (url === '/morvane.worker.js') return workerJs;
-  if (url === '/morvane.js') return morvaneJs;
   return null;
 });
 const chromium = await launch();
@@ -110,21 +110,20 @@ await page.goto(`${origin}/`);
 
 let lines = 0;
 for (const session of sessions) {
-  const { lines: expected, quits } = nativeReplies(session.messages);
-  const { replies, errors } = await page.evaluate(
+  const { lines: expected, ends } = nativeReplies(session.messages);
+  const { replies, events, errors } = await page.evaluate(
     (messages, count) => window.runSession(messages, count, 200), session.messages, expected.length);
   assert.deepEqual(errors, [], `${session.name}: no error event`);
   assert.equal(replies.length, expected.length, `${session.name}: as many messages as native lines`);
   assert.deepEqual(replies, expected, `${session.name}: the native engine's lines`);
-  if (!quits) assert.equal(replies.at(-1), 'readyok', `${session.name}: answers isready afterwards`);
+  assert.deepEqual(events, ['{"ready":true}', ...(ends ? ['{"exit":0}'] : [])], `${session.name}: ready, then exit if it ended`);
+  if (!ends) assert.equal(replies.at(-1), 'readyok', `${session.name}: answers isready afterwards`);
   lines += replies.length;
 }
 
-const startups = { 'morvane.worker.js': [], 'morvane.js': [] };
-for (let i = 0; i < 15; i++) {
-  for (const [file, times] of Object.entries(startups)) times.push(await page.evaluate((f) => window.timeToUciok(f), file));
-}
-const median = (times) => times.sort((a, b) => a - b)[7].toFixed(1);
+const startups = [];
+for (let i = 0; i < 15; i++) startups.push(await page.evaluate(() => window.timeToUciok()));
+const median = startups.sort((a, b) => a - b)[7].toFixed(1);
 // The most memory a renderer (where the page and its workers run) has held: the 100 MB
 // move list's session is the largest.
 const renderers = fs.readdirSync('/proc').filter((pid) => /^\d+$/.test(pid)).filter((pid) => {
@@ -141,6 +140,4 @@ await chromium.close();
 server.close();
 console.log(`browser worker: ${sessions.length} sessions, ${lines} reply messages, the same as native; ` +
   `a 100 MB move list played, the renderer's peak memory ${(peak / 1024).toFixed(0)} MB`);
-console.log(`browser worker: new Worker to uciok, median of 15, in turn: morvane.worker.js ` +
-  `(${fs.statSync(workerJs).size} bytes) ${median(startups['morvane.worker.js'])} ms, morvane.js ` +
-  `(${fs.statSync(morvaneJs).size} bytes) ${median(startups['morvane.js'])} ms`);
+console.log(`browser worker: new Worker to uciok, median of 15: ${median} ms (${fs.statSync(workerJs).size} bytes)`);

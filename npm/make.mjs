@@ -1,0 +1,63 @@
+// Makes the engine's JavaScript files from the two Emscripten builds of the engine, each a
+// factory (createMorvane) with its WebAssembly module beside it: NODE (for Node.js and
+// worker_threads) and WEB (for Web Workers alone). Each file carries its module compressed
+// with deflate, in base64, and every one that drives an engine does so through the one
+// client (client.js):
+//   morvane.js           for Node.js: a program (#!), a worker_threads script, and the module
+//                        of require('morvane') (node.js)
+//   morvane-lf.js        the program with LF alone after each reply (lf.js)
+//   morvane.worker.js    a Web Worker's script, speaking the one worker protocol (worker.js)
+//   morvane.browser.mjs  the ES module of import { start } from 'morvane' in a browser, with
+//                        the worker's source inside it (browser.mjs)
+//   morvane.client.mjs   the same module without the worker's source, for a page that serves
+//                        morvane.worker.js itself (the page to play)
+// None of the browser's files has a #! line or names a Node.js module.
+// Usage: node make.mjs NODE_FACTORY_JS NODE_WASM WEB_FACTORY_JS WEB_WASM OUTPUT_FOLDER
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const [nodeFactory, nodeWasm, webFactory, webWasm, output] = process.argv.slice(2);
+const here = path.dirname(new URL(import.meta.url).pathname);
+const source = (name) => fs.readFileSync(path.join(here, name), 'utf8');
+
+// A factory with its module, for the code that follows to instantiate.
+function engine(factory, wasm) {
+  const packed = zlib.deflateSync(fs.readFileSync(wasm), { level: 9 }).toString('base64');
+  return `${fs.readFileSync(factory, 'utf8').trimEnd()}\nvar MORVANE_WASM = "${packed}";\n`;
+}
+
+const placeholder = "const WORKER_SOURCE = '';";
+const module = source('browser.mjs');
+if (!module.includes(placeholder)) throw new Error(`browser.mjs has no line ${placeholder}`);
+const worker = `${engine(webFactory, webWasm)}${source('worker.js')}`;
+const browserModule = (workerSource) =>
+  `${source('client.js')}${module.replace(placeholder, () => `const WORKER_SOURCE = ${JSON.stringify(workerSource)};`)}`;
+
+// Node.js's file is CommonJS, and a bundler for Node.js may make it part of an ES module,
+// where neither require nor __dirname is defined: its engine takes Node.js's own modules from
+// process.getBuiltinModule where there is one (Node.js 20.16 and later), and runs as a
+// program only when Node.js runs the file itself.
+const nodeFile = `#!/usr/bin/env node
+var morvane = (function(require, __dirname) {
+${engine(nodeFactory, nodeWasm)}${source('client.js')}${source('node.js')}
+})(function(name) {
+  return typeof process.getBuiltinModule == 'function' ? process.getBuiltinModule(name) : require(name);
+}, typeof __dirname == 'string' ? __dirname : '.');
+if (typeof module == 'object' && require.main === module) morvane.runProgram();
+module.exports = { start: morvane.start, runProgram: morvane.runProgram };
+module.exports.default = module.exports;
+`;
+
+const files = {
+  'morvane.js': nodeFile,
+  'morvane-lf.js': `#!/usr/bin/env node\n${source('lf.js')}`,
+  'morvane.worker.js': worker,
+  'morvane.browser.mjs': browserModule(worker),
+  'morvane.client.mjs': browserModule(null),
+};
+fs.mkdirSync(output, { recursive: true });
+for (const [name, text] of Object.entries(files)) {
+  fs.writeFileSync(path.join(output, name), text);
+  fs.chmodSync(path.join(output, name), text.startsWith('#!') ? 0o755 : 0o644);  // programs run
+}

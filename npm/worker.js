@@ -1,0 +1,22 @@
+// The end of morvane.worker.js, the engine as a Web Worker's script: make.mjs puts it after
+// the engine's factory (createMorvane) and MORVANE_WASM, the WebAssembly module compressed
+// with deflate and written in base64 (less than half the size of the module in base64
+// alone). The worker speaks the one worker protocol (wasm_host.js) with whoever started it:
+// the browser module's start(), through a blob: URL of this same source, or a page that
+// starts it from its own address. A module that cannot be compiled (the page's
+// Content-Security-Policy refuses WebAssembly, say) is reported as the factory reports its
+// own failures: { failed: reason }.
+var morvaneOptions = {  // the factory's Module: the host sets its onAbort
+  instantiateWasm: function(imports, receiveInstance) {
+    var text = atob(MORVANE_WASM);
+    var packed = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; i++) packed[i] = text.charCodeAt(i);
+    var unpacked = new Blob([packed]).stream().pipeThrough(new DecompressionStream('deflate'));
+    new Response(unpacked).arrayBuffer()
+      .then(function(bytes) { return WebAssembly.instantiate(bytes, imports); })
+      .then(function(result) { receiveInstance(result.instance, result.module); },
+            function(error) { morvaneOptions.onAbort(String(error)); });
+    return {};
+  },
+};
+createMorvane(morvaneOptions);
