@@ -125,7 +125,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 # Every file of the page's source folder but its npm metadata, and what it loads besides.
-for file in $(cd web && git ls-files -- ':!package*.json') morvane.worker.js vendor/chess.js/chess.js \
+for file in $(cd web && git ls-files -- ':!package*.json') morvane.worker.js morvane.client.mjs vendor/chess.js/chess.js \
   vendor/cm-chessboard/src/Chessboard.js vendor/cm-chessboard/assets/pieces/standard.svg; do
   curl -sf -o /dev/null "http://127.0.0.1:$port/$file" || { echo "not served: $file"; exit 1; }
 done
@@ -140,8 +140,8 @@ npm install --global --prefix "$prefix" --no-audit --no-fund --loglevel=error ".
 manifest=$prefix/lib/node_modules/morvane/package.json
 node -e 'const p = require(process.argv[1]);
   if (p.name !== "morvane" || p.license !== "MIT" || p.bin.morvane !== "morvane.js" ||
-      p.bin["morvane-lf"] !== "morvane-lf.js" || p.engines.node !== ">=18" || "type" in p ||
-      p.types !== "morvane.d.ts" || p.exports["."].browser !== "./morvane.browser.mjs") {
+      p.bin["morvane-lf"] !== "morvane-lf.js" || p.engines.node !== ">=18" || p.type !== "commonjs" ||
+      p.types !== "morvane.d.ts" || p.exports["."].browser.default !== "./morvane.browser.mjs") {
     console.error(p); process.exit(1);
   }' "$manifest"
 printf '%s' "$session" | "$prefix/bin/morvane" >"$prefix/out"

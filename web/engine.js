@@ -1,11 +1,13 @@
-// Morvane in its Web Worker (morvane.worker.js), as the page uses it: started once, then one
-// search at a time for a position given as a start FEN and the moves played since. The
-// worker answers a position command with its twelve board lines, and "go" with an "info
-// currmove" line for each root move it looks at, then "bestmove". A worker that cannot be
-// loaded or started, or that stops answering, ends in a failure with a sentence that says
-// what happened and what to do.
+// Morvane as the page uses it: the npm package's client (morvane.client.mjs, which
+// tools/build-web copies beside the page) driving morvane.worker.js, served by the page
+// itself so that its Content-Security-Policy needs no blob: workers. Started once, then one
+// search at a time for a position given as a start FEN and the moves played since. What
+// the page adds are its own time-outs and sentences: a worker that cannot be loaded or
+// started, or that stops answering, ends in a failure with a sentence that says what
+// happened and what to do.
+import { start } from './morvane.client.mjs';
 
-const START_TIMEOUT = 20000;   // ms from the worker's creation to "readyok"
+const START_TIMEOUT = 20000;   // ms from the worker's creation to its first reply
 const SEARCH_TIMEOUT = 30000;  // ms for one search, which takes milliseconds
 
 export class EngineFailure extends Error {}
@@ -13,78 +15,61 @@ export class EngineFailure extends Error {}
 export class Engine {
   constructor(url = 'morvane.worker.js') {
     this.url = url;
-    this.search = null;  // the search under way: its resolve, reject and what it has collected
-    this.queue = Promise.resolve();  // searches run one after another
     this.failure = null;
     this.name = 'Morvane';  // as its "id name" line gives it, with the version
-    this.ready = new Promise((resolve, reject) => {
-      this.started = { resolve, reject };
-    });
+    this.searching = null;  // the AbortController of the search under way
+    // Rejects with the failure once there is one: every wait races it.
+    this.failing = new Promise((resolve, reject) => { this.rejectFailing = reject; });
+    this.failing.catch(() => {});
+    this.ready = this.start();
     this.ready.catch(() => {});  // a failure is reported through think() and the page's handler
-    this.timer = setTimeout(() => this.fail(
+  }
+
+  async start() {
+    const timer = setTimeout(() => this.fail(
       'Morvane did not start within 20 seconds. Reload the page to try again.'), START_TIMEOUT);
     try {
-      this.worker = new Worker(url);
+      this.engine = await Promise.race([start({ worker: this.url }), this.failing]);
+      this.engine.send('uci');
+      const name = await Promise.race([this.engine.waitFor((line) => line.startsWith('id name ')), this.failing]);
+      this.name = name.slice('id name '.length);
     } catch (error) {
-      this.explain(error.message);
-      return;
+      await this.explain(error.message);
+      throw this.failure;
+    } finally {
+      clearTimeout(timer);
     }
-    this.worker.onmessage = (event) => this.receive(event.data);
-    this.worker.onerror = (event) => {
-      event.preventDefault();
-      this.explain(event.message ?? '');
-    };
-    this.worker.postMessage('uci\nisready\n');
+    this.engine.exited.then(() => this.fail('Morvane stopped. Reload the page to start it again.'));
   }
 
-  // Searches the position and resolves to { boardLines, currmoves, bestmove, milliseconds },
-  // after any search asked for before it.
-  think(startFen, moves) {
+  // Searches the position and resolves to { boardLines, currmoves, bestmove, milliseconds }.
+  // A search asked for before it is given up: its think() rejects with an AbortError.
+  async think(startFen, moves) {
+    this.searching?.abort();
+    const searching = this.searching = new AbortController();
+    await this.ready;
     const position = `position fen ${startFen}${moves.length ? ` moves ${moves.join(' ')}` : ''}`;
-    const run = async () => {
-      await this.ready;
-      return new Promise((resolve, reject) => {
-        this.search = { resolve, reject, boardLines: [], currmoves: [], started: performance.now() };
-        this.timer = setTimeout(() => this.fail('Morvane stopped answering. Start a new game ' +
-          'or reload the page.'), SEARCH_TIMEOUT);
-        this.worker.postMessage(`${position}\ngo\n`);
-      });
-    };
-    const result = this.queue.then(run);
-    this.queue = result.catch(() => {});
-    return result;
-  }
-
-  receive(line) {
-    if (line.startsWith('id name ')) this.name = line.slice('id name '.length);
-    if (line === 'readyok' && !this.search) {
-      clearTimeout(this.timer);
-      this.started.resolve();
-      return;
-    }
-    const search = this.search;
-    if (!search) return;
-    if (line.startsWith('info string')) {
-      search.boardLines.push(line);
-    } else if (line.startsWith('info currmove ')) {
-      search.currmoves.push(line.slice('info currmove '.length));
-    } else if (line.startsWith('bestmove ')) {
-      clearTimeout(this.timer);
-      this.search = null;
-      search.resolve({
-        boardLines: search.boardLines,
-        currmoves: search.currmoves,
-        bestmove: line.slice('bestmove '.length),
-        milliseconds: performance.now() - search.started,
-      });
+    const started = performance.now();
+    const timer = setTimeout(() => this.fail('Morvane stopped answering. Start a new game or reload the page.'),
+      SEARCH_TIMEOUT);
+    try {
+      const { move, lines } = await Promise.race([this.engine.bestMove(position, { signal: searching.signal }), this.failing]);
+      return {
+        boardLines: lines.filter((line) => line.startsWith('info string')),
+        currmoves: lines.filter((line) => line.startsWith('info currmove ')).map((line) => line.slice('info currmove '.length)),
+        bestmove: move,
+        milliseconds: performance.now() - started,
+      };
+    } finally {
+      clearTimeout(timer);
     }
   }
 
-  // Finds out why the worker failed: WebAssembly refused by the page's
+  // Finds out why the engine could not start: WebAssembly refused by the page's
   // Content-Security-Policy, or the file missing, or something else.
   async explain(message) {
     if (this.failure) return;
-    if (/wasm-unsafe-eval|unsafe-eval|Content Security Policy/i.test(message)) {
+    if (/wasm-unsafe-eval|unsafe-eval|Content.Security.Policy|CompileError/i.test(message) && !/could not load/.test(message)) {
       this.fail('This page\'s Content-Security-Policy does not allow WebAssembly, so Morvane ' +
         'cannot start. Whoever serves the page must add \'wasm-unsafe-eval\' to its script-src.');
       return;
@@ -101,19 +86,14 @@ export class Engine {
         'beside this page; reload once it is there.');
       return;
     }
-    this.fail(`Morvane's engine could not start${message ? ` (${message})` : ''}. Reload the ` +
-      'page to try again.');
+    this.fail(`${message.replace(/\.$/, '')}. Reload the page to try again.`);
   }
 
   fail(sentence) {
     if (this.failure) return;
     this.failure = new EngineFailure(sentence);
-    clearTimeout(this.timer);
-    this.worker?.terminate();
-    this.started.reject(this.failure);
-    const search = this.search;
-    this.search = null;
-    if (search) search.reject(this.failure);
+    this.engine?.end();
+    this.rejectFailing(this.failure);
     this.onfailure?.(this.failure);
   }
 }

@@ -1,5 +1,7 @@
 // The checks that npm_browser.mjs runs in a page, on the module whose address the page's
 // own address gives (?module=...), as window.checks.
+import { runModel } from './client_model.mjs';
+
 const { start } = await import(new URLSearchParams(location.search).get('module'));
 
 // Every reply line until the engine has exited, after its input ended by end() or by quit.
@@ -17,8 +19,8 @@ async function session(input, ended) {
   }
 }
 
-async function bestMoves(positions) {
-  const engine = await start();
+async function bestMoves(positions, worker) {
+  const engine = await start(worker ? { worker } : {});
   const found = await Promise.all(positions.map((position) => engine.bestMove(position)));
   engine.end();
   await engine.exited;
@@ -64,4 +66,23 @@ async function timeToUciok() {
   return took;
 }
 
-window.checks = { session, bestMoves, abortAndExit, severalAtOnce, refusal, timeToUciok };
+// The client's model test for one seed; a throw of onLine reaches the page as an error event,
+// which is counted and kept from the console.
+async function model(seed, table) {
+  let thrown = 0;
+  const count = (event) => {
+    if (!/onLine's own error/.test(event.message)) return;
+    thrown += 1;
+    event.preventDefault();
+  };
+  window.addEventListener('error', count);
+  try {
+    return await runModel(start, seed, table, () => thrown);
+  } catch (error) {
+    return { failed: error.message };
+  } finally {
+    window.removeEventListener('error', count);
+  }
+}
+
+window.checks = { session, bestMoves, abortAndExit, severalAtOnce, refusal, timeToUciok, model };
