@@ -12,6 +12,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
+import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { launch, serve, watch } from '../support/browser.mjs';
 import { nativeLines } from '../support/native.mjs';
@@ -98,46 +99,57 @@ sessions.push(
     messages: [text('uci'), text('go'), text('quit'), text('isready'), text('go')] },
 );
 
-const { server, origin } = await serve((url) => {
-  if (url === '/') return path.join(here, 'worker_page.html');
-  if (url === '/morvane.worker.js') return workerJs;
-  return null;
+let server, origin, chromium, page, faults;
+const figures = [];
+before(async () => {
+  ({ server, origin } = await serve((url) => {
+    if (url === '/') return path.join(here, 'worker_page.html');
+    if (url === '/morvane.worker.js') return workerJs;
+    return null;
+  }));
+  chromium = await launch();
+  page = await chromium.browser.newPage();
+  faults = watch(page, origin);
+  await page.goto(`${origin}/`);
 });
-const chromium = await launch();
-const page = await chromium.browser.newPage();
-const faults = watch(page, origin);
-await page.goto(`${origin}/`);
+after(async () => {
+  await chromium.close();
+  server.close();
+  console.log(`summary: ${figures.join('; ')}`);
+});
 
-let lines = 0;
-for (const session of sessions) {
-  const { lines: expected, ends } = nativeReplies(session.messages);
-  const { replies, events, errors } = await page.evaluate(
-    (messages, count) => window.runSession(messages, count, 200), session.messages, expected.length);
-  assert.deepEqual(errors, [], `${session.name}: no error event`);
-  assert.equal(replies.length, expected.length, `${session.name}: as many messages as native lines`);
-  assert.deepEqual(replies, expected, `${session.name}: the native engine's lines`);
-  assert.deepEqual(events, ['{"ready":true}', ...(ends ? ['{"exit":0}'] : [])], `${session.name}: ready, then exit if it ended`);
-  if (!ends) assert.equal(replies.at(-1), 'readyok', `${session.name}: answers isready afterwards`);
-  lines += replies.length;
-}
-
-const startups = [];
-for (let i = 0; i < 15; i++) startups.push(await page.evaluate(() => window.timeToUciok()));
-const median = startups.sort((a, b) => a - b)[7].toFixed(1);
-// The most memory a renderer (where the page and its workers run) has held: the 100 MB
-// move list's session is the largest.
-const renderers = fs.readdirSync('/proc').filter((pid) => /^\d+$/.test(pid)).filter((pid) => {
-  try {
-    return fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1').includes('--type=renderer');
-  } catch {
-    return false;
+test('every transcript session and hostile input: the native engine\'s lines, between ready and exit', async () => {
+  let lines = 0;
+  for (const session of sessions) {
+    const { lines: expected, ends } = nativeReplies(session.messages);
+    const { replies, events, errors } = await page.evaluate(
+      (messages, count) => window.runSession(messages, count, 200), session.messages, expected.length);
+    assert.deepEqual(errors, [], `${session.name}: no error event`);
+    assert.equal(replies.length, expected.length, `${session.name}: as many messages as native lines`);
+    assert.deepEqual(replies, expected, `${session.name}: the native engine's lines`);
+    assert.deepEqual(events, ['{"ready":true}', ...(ends ? ['{"exit":0}'] : [])], `${session.name}: ready, then exit if it ended`);
+    if (!ends) assert.equal(replies.at(-1), 'readyok', `${session.name}: answers isready afterwards`);
+    lines += replies.length;
   }
+  // The most memory a renderer (where the page and its workers run) has held: the 100 MB
+  // move list's session is the largest.
+  const renderers = fs.readdirSync('/proc').filter((pid) => /^\d+$/.test(pid)).filter((pid) => {
+    try {
+      return fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1').includes('--type=renderer');
+    } catch {
+      return false;
+    }
+  });
+  const peak = Math.max(...renderers.map((pid) =>
+    Number(/VmHWM:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, 'latin1'))?.[1] ?? 0)));
+  assert.deepEqual(faults, [], 'no console error, uncaught error or outside request');
+  figures.push(`${sessions.length} sessions, ${lines} reply messages as native`,
+    `a 100 MB move list played, the renderer's peak memory ${(peak / 1024).toFixed(0)} MB`);
 });
-const peak = Math.max(...renderers.map((pid) =>
-  Number(/VmHWM:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, 'latin1'))?.[1] ?? 0)));
-assert.deepEqual(faults, [], 'no console error, uncaught error or outside request');
-await chromium.close();
-server.close();
-console.log(`browser worker: ${sessions.length} sessions, ${lines} reply messages, the same as native; ` +
-  `a 100 MB move list played, the renderer's peak memory ${(peak / 1024).toFixed(0)} MB`);
-console.log(`browser worker: new Worker to uciok, median of 15: ${median} ms (${fs.statSync(workerJs).size} bytes)`);
+
+test('new Worker to uciok', async () => {
+  const startups = [];
+  for (let i = 0; i < 15; i++) startups.push(await page.evaluate(() => window.timeToUciok()));
+  const median = startups.sort((a, b) => a - b)[7].toFixed(1);
+  figures.push(`new Worker to uciok ${median} ms (median of 15, ${fs.statSync(workerJs).size} bytes)`);
+});

@@ -101,18 +101,21 @@ export async function runModel(start, seed, table, thrown, calls = 300) {
   });
   const sentToB = [];
 
+  // The calls, with a wait now and then: a few milliseconds, or until one of the searches
+  // asked so far has settled (a read may wait for good, until the end below gives it a line).
+  const searches = [];
   for (let i = 0; i < calls; i++) {
     const what = random(10);
-    if (what < 4) pending.push(search(a, 'engine A'));
+    if (what < 4) searches.push(search(a, 'engine A'));
     else if (what < 6) {
       const asked = search(b, 'engine B');
       sentToB.push(asked);
-      pending.push(asked);
+      searches.push(asked);
     } else if (what < 8) sendRaw();
     else read();
     const wait = random(6);
     if (wait === 0) await pause(random(12));
-    else if (wait === 1) await pending[random(pending.length)];
+    else if (wait === 1 && searches.length > 0) await searches[random(searches.length)];
   }
 
   // Once every abort has fired, each read still waiting gets a line: one "isready" for each
@@ -122,7 +125,7 @@ export async function runModel(start, seed, table, thrown, calls = 300) {
     a.send('isready');
     owedToReads.push('readyok');
   }
-  await Promise.all(pending);
+  await Promise.all([...searches, ...pending]);
   const searchesOfB = await Promise.all(sentToB);
   const expectedHeard = searchesOfB.filter(({ sent }) => sent).flatMap(({ position }) => table[position].lines);
   if (!same(heard, expectedHeard)) fail(`onLine heard ${heard.length} lines, not the ${expectedHeard.length} of the searches sent`);

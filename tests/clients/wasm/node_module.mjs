@@ -21,7 +21,7 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
-import { test } from 'node:test';
+import { after, test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import ts from 'typescript';
 import { examples } from '../support/examples.mjs';
@@ -41,6 +41,8 @@ const folder = path.join(root, 'node_modules', 'morvane');
 const require = createRequire(path.join(root, 'program.js'));
 const { start } = require('morvane');
 const native = (input) => nativeLines(nativeEngine, input);
+const figures = [];
+after(() => console.log(`summary: ${figures.join('; ')}`));
 
 // Every reply line of a session through one engine of the module: read until the engine
 // has exited and no line is left.
@@ -171,6 +173,7 @@ test('the randomised model: every answer its own question\'s, under aborts, wait
     { encoding: 'utf8' });
   assert.equal(run.status, 0, run.stdout + run.stderr);
   console.log(run.stdout.trim());
+  figures.push(`the client model passed seeds ${seeds.join(', ')}`);
 });
 
 test('several engines at once, each on its own board', async () => {
@@ -197,7 +200,7 @@ test('an ended engine frees its memory: 200 of them leave the process no bigger 
   }
   const after20 = await startAndEnd(20), after200 = await startAndEnd(180);
   const figure = `resident ${(after20.rss / 1e6).toFixed(0)} MB after 20 engines, ${(after200.rss / 1e6).toFixed(0)} MB after 200`;
-  console.log(`node module: ${figure}`);
+  figures.push(figure);
   assert.ok(after200.rss < after20.rss + 64e6, `memory does not grow with ended engines: ${figure}`);
   assert.ok(after200.arrayBuffers < after20.arrayBuffers + 64e6, 'their memories are freed');
 });
@@ -310,6 +313,6 @@ test('the TypeScript declarations, and the package as arethetypeswrong and publi
     'pkg.exports and the "browser" condition to declare browser-specific exports. e.g. pkg.exports["."].browser: ' +
     '"./morvane.browser.mjs". (This may be a breaking change)'], `publint: ${publint.stdout}`);
   const unpacked = JSON.parse(execFileSync('npm', ['pack', '--dry-run', '--json', folder], { encoding: 'utf8' }))[0].unpackedSize;
-  console.log(`node module: the package is ${unpacked} bytes unpacked`);
+  figures.push(`the package ${unpacked} bytes unpacked`);
   assert.ok(unpacked <= 250000, `at most 250 KB unpacked: ${unpacked} bytes`);
 });

@@ -40,7 +40,7 @@ const expectedMove = native('position startpos moves e2e4\ngo\n').at(-1).split('
 test('the browser\'s files are small, with no #! line, and name no Node.js module', () => {
   for (const file of ['morvane.worker.js', 'morvane.browser.mjs']) {
     const text = fs.readFileSync(path.join(npmFolder, file), 'utf8');
-    console.log(`npm browser: ${file} ${Buffer.byteLength(text)} bytes`);
+    figures.push(`${file} ${Buffer.byteLength(text)} bytes`);
     assert.ok(Buffer.byteLength(text) <= 100000, `${file}: ${Buffer.byteLength(text)} bytes, at most 100,000`);
     assert.ok(!text.startsWith('#!'), `${file}: no #! line`);
     assert.doesNotMatch(text, /require\(|node:|process\.versions|worker_threads|__dirname/, `${file} names no Node.js module`);
@@ -84,10 +84,14 @@ for (const [variant, code] of [['named import', guide['src/index.js']], ['defaul
 fs.writeFileSync(path.join(app, 'src/index.js'), guide['src/index.js']);
 
 let chromium;
+const figures = [];
 before(async () => {
   chromium = await launch();
 });
-after(() => chromium.close());
+after(async () => {
+  await chromium.close();
+  console.log(`summary: ${figures.join('; ')}`);
+});
 
 // Opens url in a new tab and waits for #move to show a move; resolves to it, with what went
 // wrong on the page.
@@ -118,7 +122,7 @@ test('the guide\'s app, built by each bundler at its defaults, plays the native 
     assert.deepEqual(faults, [], `${name}: nothing went wrong`);
     assert.equal(move, expectedMove, `${name}: the native engine's move`);
   }
-  console.log(`npm browser: the guide's app built with ${Object.keys(results).join('; ')}: ${expectedMove}, as native`);
+  figures.push(`the guide's app built by ${Object.keys(bundlers).join(', ')}, with both imports, plays ${expectedMove}`);
 });
 
 // Vite's dev server, which serves the package through its own pre-bundling.
@@ -220,6 +224,7 @@ test('the client\'s randomised model in a page, with the seeds of Node.js', asyn
     assert.ok(!outcome.failed, outcome.failed);
     console.log(`client model in a page, seed ${seed}: ${JSON.stringify(outcome)}`);
   }
+  figures.push(`the client model passed seeds ${seeds.join(', ')} in a page`);
 });
 
 test('Content-Security-Policies: the guide\'s works, so does the page\'s own worker; start() says what stricter ones lack', async () => {
@@ -250,5 +255,5 @@ test('start() to uciok in a page', async () => {
   const startups = [];
   for (let i = 0; i < 15; i++) startups.push(await onPage(ownModule(), 'timeToUciok'));
   startups.sort((a, b) => a - b);
-  console.log(`npm browser: start() to uciok, median of 15: ${startups[7].toFixed(1)} ms`);
+  figures.push(`start() to uciok ${startups[7].toFixed(1)} ms (median of 15)`);
 });
