@@ -11,6 +11,13 @@
 // - Loaded as a module (require('morvane'), or import through morvane.mjs): not at all. The
 //   module's start() starts an engine in this process, as many as a program likes.
 var threads = require('worker_threads');
+// Node.js has TextEncoder and TextDecoder as globals; an environment that imitates a browser
+// inside Node.js (Jest's jsdom) may lack them. The client and the factory, in the same
+// function, use these.
+/* eslint-disable no-unused-vars */
+var TextEncoder = globalThis.TextEncoder || require('util').TextEncoder;
+var TextDecoder = globalThis.TextDecoder || require('util').TextDecoder;
+/* eslint-enable no-unused-vars */
 
 // The WebAssembly module, made at once from the bytes this file carries.
 function instantiateWasm(imports, receiveInstance) {

@@ -239,6 +239,18 @@ test('worker_threads: morvane.js speaks the one worker protocol; the module\'s r
   assert.deepEqual(moduleReport.module, ['e7e5', 0], 'the module inside a worker');
 });
 
+test('an environment that imitates a browser without TextEncoder and TextDecoder (Jest\'s jsdom) gets the engine', () => {
+  const program = `delete globalThis.TextEncoder;
+    delete globalThis.TextDecoder;
+    require(${JSON.stringify(folder)}).start().then(async (engine) => {
+      console.log((await engine.bestMove('position startpos moves e2e4')).move);
+      engine.end();
+    });`;
+  const run = spawnSync(process.execPath, ['-e', program], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  assert.equal(run.stdout, 'e7e5\n');
+});
+
 test('the commands morvane and morvane-lf give the native engines\' bytes', () => {
   const input = 'uci\nisready\nposition startpos moves e2e4\ngo\nquit\n';
   for (const [command, engine] of [['morvane', nativeEngine], ['morvane-lf', nativeLfEngine]]) {
