@@ -18,7 +18,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "support/child_process.h"
 
@@ -27,6 +29,8 @@ namespace {
 std::string engine_path;
 enum class MemoryBound { AddressSpaceLimit, WebAssembly, ThirtyTwoBits };
 MemoryBound memory_bound = MemoryBound::AddressSpaceLimit;
+// What the tests checked and counted, for the summary line.
+std::vector<std::string> figures;
 
 // n commands that each get one short reply, then "quit": n reply lines in all.
 const int REPLIES = 36000;
@@ -110,8 +114,8 @@ TEST(Output, EveryLineArrivesOnANonBlockingPipeWhoseReaderPauses) {
   close(in[1]);
   close(out[0]);
   EXPECT_EQ(exit_code(pid), 0);
-  std::printf("non-blocking pipe: %zu of %zu lines\n", count_lines(output),
-              count_lines(many_replies()));
+  figures.push_back("non-blocking pipe: " + std::to_string(count_lines(output)) + " of " +
+                    std::to_string(count_lines(many_replies())) + " lines");
   EXPECT_TRUE(output == many_replies()) << "got " << count_lines(output) << " lines";
 }
 
@@ -126,8 +130,8 @@ TEST(Output, EveryLineArrivesOnOneNonBlockingSocketForBothDirections) {
   writer.join();
   close(ends[0]);
   EXPECT_EQ(exit_code(pid), 0);
-  std::printf("non-blocking socket: %zu of %zu lines\n", count_lines(output),
-              count_lines(many_replies()));
+  figures.push_back("non-blocking socket: " + std::to_string(count_lines(output)) + " of " +
+                    std::to_string(count_lines(many_replies())) + " lines");
   EXPECT_TRUE(output == many_replies()) << "got " << count_lines(output) << " lines";
 }
 
@@ -186,8 +190,9 @@ TEST_F(UnderAnAddressSpaceLimit, ALongMoveListIsPlayed) {
   const RunResult run = this->run(knight_rounds(played()) + "isready\n");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.output, START_BOARD + "readyok\r\n");
-  std::printf("long lines: a %zu MB move list played, peak memory %ld MB\n", played() / MEGABYTE,
-              run.peak_kilobytes / 1024);
+  figures.push_back("a " + std::to_string(played() / MEGABYTE) +
+                    " MB move list played, peak memory " +
+                    std::to_string(run.peak_kilobytes / 1024) + " MB");
 }
 
 TEST_F(UnderAnAddressSpaceLimit, ALineTooLongToHoldIsDroppedWholeAndTheSessionGoesOn) {
@@ -202,6 +207,7 @@ TEST_F(UnderAnAddressSpaceLimit, ALineTooLongToHoldIsDroppedWholeAndTheSessionGo
     after_e2e4.replace(after_e2e4.find(before), std::strlen(before), after);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.output, after_e2e4 + after_e2e4 + "readyok\r\n");
+  figures.push_back("a " + std::to_string(too_long() / MEGABYTE) + " MB line dropped whole");
 }
 
 int main(int argc, char** argv) {
@@ -210,5 +216,10 @@ int main(int argc, char** argv) {
   const std::string bound = argc > 2 ? argv[2] : "";
   if (bound == "webassembly") memory_bound = MemoryBound::WebAssembly;
   if (bound == "32-bit") memory_bound = MemoryBound::ThirtyTwoBits;
-  return RUN_ALL_TESTS();
+  const int failed = RUN_ALL_TESTS();
+  std::string summary = "summary:";
+  for (const std::string& figure : figures)
+    summary += (summary.size() > 8 ? "; " : " ") + figure;
+  std::printf("%s\n", summary.c_str());
+  return failed;
 }
