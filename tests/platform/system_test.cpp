@@ -1,6 +1,6 @@
 // The built engine against what the operating system may hand it: an output that is
-// non-blocking and fills up while its reader pauses, one socket for both directions,
-// and an address-space limit that a long line runs into.
+// non-blocking and fills up while its reader pauses, one socket for both directions, an
+// output whose reader has gone, and an address-space limit that a long line runs into.
 //
 // Usage: system_test ENGINE [webassembly | 32-bit]
 //   webassembly: the engine is a WebAssembly module run by Node.js, whose memory is bounded
@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -54,6 +55,8 @@ std::string many_replies() {
 pid_t start_engine(int input, int output) {
   const pid_t pid = fork();
   if (pid == 0) {
+    // As a GUI starts it: SIGPIPE as the system sets it, whatever this process inherited.
+    std::signal(SIGPIPE, SIG_DFL);
     dup2(input, 0);
     dup2(output, 1);
     execl(engine_path.c_str(), engine_path.c_str(), static_cast<char*>(nullptr));
@@ -133,6 +136,23 @@ TEST(Output, EveryLineArrivesOnOneNonBlockingSocketForBothDirections) {
   figures.push_back("non-blocking socket: " + std::to_string(count_lines(output)) + " of " +
                     std::to_string(count_lines(many_replies())) + " lines");
   EXPECT_TRUE(output == many_replies()) << "got " << count_lines(output) << " lines";
+}
+
+// A GUI that closes its end of the engine's output and leaves: the engine's writes go
+// nowhere, quietly, and it reads on to "quit" and exits with 0 (a write to a pipe without a
+// reader would otherwise end it by SIGPIPE).
+TEST(Output, AReaderThatHasGoneEndsOutputQuietly) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  close(out[0]);
+  const pid_t pid = start_engine(in[0], out[1]);
+  close(in[0]);
+  close(out[1]);
+  std::thread writer = feed(in[1], "uci\nisready\nposition startpos\ngo\nisready\nquit\n");
+  writer.join();
+  close(in[1]);
+  EXPECT_EQ(exit_code(pid), 0);
 }
 
 // The knights go out and come back: any number of rounds leaves the start position. The
