@@ -56,7 +56,8 @@ session=$'uci\nisready\nposition startpos moves e2e4\ngo\nquit\n'
 printf 'id name Morvane %s\r\nid author Tovalind, Sewenna\r\nuciok\r\nreadyok\r\n' "$version" >"$work/expected"
 
 # The installed package's files, under root: / when this test installs it, else a folder.
-installed=$(dpkg-query -W -f='${Status} ${Version}' morvane 2>/dev/null | sed -n 's/^install ok installed //p')
+installed=$(dpkg-query -W -f='${Status} ${Version}' morvane 2>/dev/null || true)
+installed=$(sed -n 's/^install ok installed //p' <<<"$installed")
 if [ -z "$installed" ]; then
   echo "== dpkg -i $deb"
   on_exit 'dpkg -r morvane >/dev/null 2>&1'
