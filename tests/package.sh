@@ -9,13 +9,14 @@
 # and its module in an app that npm init made, running the guide's examples
 # (doc/javascript.md). The release files must be reproducible: tools/package run again in
 # a clone in another folder gives the same bytes. Every temporary folder, the web server and
-# the installed package go on every exit.
+# the package the test installed go on every exit. A Morvane package that was installed
+# before stays as it was: the amd64 package's files are then checked unpacked in a folder,
+# without dpkg -i and dpkg -r.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/lib.sh
 httpd=
 on_exit '[ -n "$httpd" ] && kill "$httpd"'
-on_exit 'dpkg -r morvane >/dev/null 2>&1'
 on_exit '[ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null'
 
 start=$(date +%s)
@@ -54,25 +55,43 @@ winebooting=$!
 session=$'uci\nisready\nposition startpos moves e2e4\ngo\nquit\n'
 printf 'id name Morvane %s\r\nid author Tovalind, Sewenna\r\nuciok\r\nreadyok\r\n' "$version" >"$work/expected"
 
-echo "== dpkg -i $deb"
-dpkg -i "$deb" >/dev/null
+# The installed package's files, under root: / when this test installs it, else a folder.
+installed=$(dpkg-query -W -f='${Status} ${Version}' morvane 2>/dev/null || true)
+installed=$(sed -n 's/^install ok installed //p' <<<"$installed")
+if [ -z "$installed" ]; then
+  echo "== dpkg -i $deb"
+  on_exit 'dpkg -r morvane >/dev/null 2>&1'
+  dpkg -i "$deb" >/dev/null
+  root=
+else
+  echo "warning: left out: dpkg -i and dpkg -r; morvane $installed is installed here and stays as it is"
+  echo "== $deb, unpacked"
+  root=$(scratch)
+  dpkg-deb -x "$deb" "$root"
+fi
 native=$work/native
-printf '%s' "$session" | /usr/games/morvane >"$native"
+printf '%s' "$session" | "$root/usr/games/morvane" >"$native"
 cmp <(head -c "$(stat -c %s "$work/expected")" "$native") "$work/expected"
 tail -n 1 "$native" | grep -q $'^bestmove e7e5\r$'
-echo "/usr/games/morvane: $(wc -l <"$native") reply lines, $(tail -n 1 "$native" | tr -d '\r')"
+echo "$root/usr/games/morvane: $(wc -l <"$native") reply lines, $(tail -n 1 "$native" | tr -d '\r')"
 # morvane-lf: the same replies, each CR before a LF gone.
 sed 's/\r$//' "$native" >"$work/native-lf"
-printf '%s' "$session" | /usr/games/morvane-lf >"$work/lf"
+printf '%s' "$session" | "$root/usr/games/morvane-lf" >"$work/lf"
 cmp "$work/lf" "$work/native-lf"
-echo "/usr/games/morvane-lf: the same $(wc -l <"$native") lines, ended in LF alone"
+echo "$root/usr/games/morvane-lf: the same $(wc -l <"$native") lines, ended in LF alone"
 for page in morvane morvane-lf morvane-bench; do
-  man -P cat "$page" | grep -q 'speaks the UCI protocol'
+  if [ -z "$root" ]; then
+    man -P cat "$page"
+  else
+    (cd "$root/usr/share/man" && man -P cat -l "man6/$page.6.gz")
+  fi | grep -q 'speaks the UCI protocol'
 done
 echo "man morvane, morvane-lf, morvane-bench: render"
-dpkg -r morvane >/dev/null
-[ ! -e /usr/games/morvane ] && [ ! -e /usr/games/morvane-lf ]
-echo "dpkg -r morvane: removed"
+if [ -z "$root" ]; then
+  dpkg -r morvane >/dev/null
+  [ ! -e /usr/games/morvane ] && [ ! -e /usr/games/morvane-lf ]
+  echo "dpkg -r morvane: removed"
+fi
 
 # The ARM packages: their architecture, the same files as the amd64 one, engines built for
 # that architecture, and a session through each packaged engine under qemu, with the ARM

@@ -17,6 +17,7 @@
 //       with every CR before a LF removed, and nothing else changed.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,6 +28,9 @@ namespace {
 
 std::string engine_path;
 bool lf_line_ends = false;
+// The sessions run and the reply bytes compared, for the summary line.
+int sessions = 0;
+std::size_t compared_bytes = 0;
 
 struct Transcript {
   std::string name;
@@ -164,6 +168,8 @@ class TranscriptTest : public testing::Test {
     EXPECT_EQ(run.exit_code, transcript_.exit_code);
     const std::string& written = transcript_.expected;
     EXPECT_EQ(visible(run.output), visible(lf_line_ends ? without_cr_before_lf(written) : written));
+    ++sessions;
+    compared_bytes += run.output.size();
   }
 
  private:
@@ -188,5 +194,8 @@ int main(int argc, char** argv) {
                             [t]() -> testing::Test* { return new TranscriptTest(t); });
     }
   }
-  return RUN_ALL_TESTS();
+  const int failed = RUN_ALL_TESTS();
+  std::printf("summary: %d sessions from %zu transcript files, %zu reply bytes compared\n",
+              sessions, files.size(), compared_bytes);
+  return failed;
 }

@@ -152,7 +152,7 @@ TEST(StockfishCrossCheck, LegalMovesAndBoardsAgree) {
     }
   }
   std::printf(
-      "compared %d positions and %d legal moves in %d games; played %d castlings, "
+      "summary: compared %d positions and %d legal moves in %d games; played %d castlings, "
       "%d en passant captures, %d promotions\n",
       positions, moves_compared, games, played[Kind::Castling], played[Kind::EnPassant],
       played[Kind::Promotion]);

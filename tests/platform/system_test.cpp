@@ -1,6 +1,6 @@
 // The built engine against what the operating system may hand it: an output that is
-// non-blocking and fills up while its reader pauses, one socket for both directions,
-// and an address-space limit that a long line runs into.
+// non-blocking and fills up while its reader pauses, one socket for both directions, an
+// output whose reader has gone, and an address-space limit that a long line runs into.
 //
 // Usage: system_test ENGINE [webassembly | 32-bit]
 //   webassembly: the engine is a WebAssembly module run by Node.js, whose memory is bounded
@@ -17,8 +17,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "support/child_process.h"
 
@@ -27,6 +30,8 @@ namespace {
 std::string engine_path;
 enum class MemoryBound { AddressSpaceLimit, WebAssembly, ThirtyTwoBits };
 MemoryBound memory_bound = MemoryBound::AddressSpaceLimit;
+// What the tests checked and counted, for the summary line.
+std::vector<std::string> figures;
 
 // n commands that each get one short reply, then "quit": n reply lines in all.
 const int REPLIES = 36000;
@@ -50,6 +55,8 @@ std::string many_replies() {
 pid_t start_engine(int input, int output) {
   const pid_t pid = fork();
   if (pid == 0) {
+    // As a GUI starts it: SIGPIPE as the system sets it, whatever this process inherited.
+    std::signal(SIGPIPE, SIG_DFL);
     dup2(input, 0);
     dup2(output, 1);
     execl(engine_path.c_str(), engine_path.c_str(), static_cast<char*>(nullptr));
@@ -110,8 +117,8 @@ TEST(Output, EveryLineArrivesOnANonBlockingPipeWhoseReaderPauses) {
   close(in[1]);
   close(out[0]);
   EXPECT_EQ(exit_code(pid), 0);
-  std::printf("non-blocking pipe: %zu of %zu lines\n", count_lines(output),
-              count_lines(many_replies()));
+  figures.push_back("non-blocking pipe: " + std::to_string(count_lines(output)) + " of " +
+                    std::to_string(count_lines(many_replies())) + " lines");
   EXPECT_TRUE(output == many_replies()) << "got " << count_lines(output) << " lines";
 }
 
@@ -126,9 +133,26 @@ TEST(Output, EveryLineArrivesOnOneNonBlockingSocketForBothDirections) {
   writer.join();
   close(ends[0]);
   EXPECT_EQ(exit_code(pid), 0);
-  std::printf("non-blocking socket: %zu of %zu lines\n", count_lines(output),
-              count_lines(many_replies()));
+  figures.push_back("non-blocking socket: " + std::to_string(count_lines(output)) + " of " +
+                    std::to_string(count_lines(many_replies())) + " lines");
   EXPECT_TRUE(output == many_replies()) << "got " << count_lines(output) << " lines";
+}
+
+// A GUI that closes its end of the engine's output and leaves: the engine's writes go
+// nowhere, quietly, and it reads on to "quit" and exits with 0 (a write to a pipe without a
+// reader would otherwise end it by SIGPIPE).
+TEST(Output, AReaderThatHasGoneEndsOutputQuietly) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  close(out[0]);
+  const pid_t pid = start_engine(in[0], out[1]);
+  close(in[0]);
+  close(out[1]);
+  std::thread writer = feed(in[1], "uci\nisready\nposition startpos\ngo\nisready\nquit\n");
+  writer.join();
+  close(in[1]);
+  EXPECT_EQ(exit_code(pid), 0);
 }
 
 // The knights go out and come back: any number of rounds leaves the start position. The
@@ -186,8 +210,9 @@ TEST_F(UnderAnAddressSpaceLimit, ALongMoveListIsPlayed) {
   const RunResult run = this->run(knight_rounds(played()) + "isready\n");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.output, START_BOARD + "readyok\r\n");
-  std::printf("long lines: a %zu MB move list played, peak memory %ld MB\n", played() / MEGABYTE,
-              run.peak_kilobytes / 1024);
+  figures.push_back("a " + std::to_string(played() / MEGABYTE) +
+                    " MB move list played, peak memory " +
+                    std::to_string(run.peak_kilobytes / 1024) + " MB");
 }
 
 TEST_F(UnderAnAddressSpaceLimit, ALineTooLongToHoldIsDroppedWholeAndTheSessionGoesOn) {
@@ -202,6 +227,7 @@ TEST_F(UnderAnAddressSpaceLimit, ALineTooLongToHoldIsDroppedWholeAndTheSessionGo
     after_e2e4.replace(after_e2e4.find(before), std::strlen(before), after);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.output, after_e2e4 + after_e2e4 + "readyok\r\n");
+  figures.push_back("a " + std::to_string(too_long() / MEGABYTE) + " MB line dropped whole");
 }
 
 int main(int argc, char** argv) {
@@ -210,5 +236,10 @@ int main(int argc, char** argv) {
   const std::string bound = argc > 2 ? argv[2] : "";
   if (bound == "webassembly") memory_bound = MemoryBound::WebAssembly;
   if (bound == "32-bit") memory_bound = MemoryBound::ThirtyTwoBits;
-  return RUN_ALL_TESTS();
+  const int failed = RUN_ALL_TESTS();
+  std::string summary = "summary:";
+  for (const std::string& figure : figures)
+    summary += (summary.size() > 8 ? "; " : " ") + figure;
+  std::printf("%s\n", summary.c_str());
+  return failed;
 }

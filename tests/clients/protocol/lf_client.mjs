@@ -8,6 +8,7 @@
 // Usage: node lf_client.mjs MORVANE-LF MORVANE
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
+import { after, test } from 'node:test';
 import { Chess } from 'chess.js';
 
 const { Engine } = createRequire(import.meta.url)('@lubert/node-uci-engine');
@@ -39,20 +40,26 @@ function bestmoveLine(engine, fen) {
   });
 }
 
-const lf = new Engine(lfEngine, quiet);
-assert.ok(await starts(lf, 10000), 'morvane-lf answers uci and isready through the client');
 const game = new Chess();
-while (!game.isGameOver() && game.history().length < 40) {
-  const line = await bestmoveLine(lf, game.fen());
-  const match = /^bestmove ([a-h][1-8])([a-h][1-8])([qrbn]?)$/.exec(line);
-  assert.ok(match, `a bare move text: ${JSON.stringify(line)}`);
-  game.move({ from: match[1], to: match[2], promotion: match[3] || undefined });  // throws if illegal
-}
-lf.quit();
-lf.destroy();
 
-const crlf = new Engine(crlfEngine, quiet);
-assert.equal(await starts(crlf, 2000), false, 'the CR LF engine is not understood by this client');
-crlf.destroy();
-console.log(`lf client: @lubert/node-uci-engine started morvane-lf and read ${game.history().length} ` +
-  'bare bestmove lines, all legal; with CR LF it never got past "uci"');
+test('morvane-lf answers uci and isready through the client and plays 40 plies, each a bare legal move', async () => {
+  const lf = new Engine(lfEngine, quiet);
+  assert.ok(await starts(lf, 10000), 'morvane-lf answers uci and isready through the client');
+  while (!game.isGameOver() && game.history().length < 40) {
+    const line = await bestmoveLine(lf, game.fen());
+    const match = /^bestmove ([a-h][1-8])([a-h][1-8])([qrbn]?)$/.exec(line);
+    assert.ok(match, `a bare move text: ${JSON.stringify(line)}`);
+    game.move({ from: match[1], to: match[2], promotion: match[3] || undefined });  // throws if illegal
+  }
+  lf.quit();
+  lf.destroy();
+});
+
+test('the CR LF engine never gets past "uci" through this client', async () => {
+  const crlf = new Engine(crlfEngine, quiet);
+  assert.equal(await starts(crlf, 2000), false, 'the CR LF engine is not understood by this client');
+  crlf.destroy();
+});
+
+after(() => console.log(`summary: @lubert/node-uci-engine read ${game.history().length} bare bestmove lines ` +
+  'from morvane-lf, all legal; with CR LF it never got past "uci"'));

@@ -3,7 +3,10 @@
 // promotions (to all four pieces) whenever they are on the board. Every request sends
 // the game's whole move list. Checks: each engine move is legal, the board display
 // equals chess.js's board, and "bestmove 0000" comes exactly when no legal move is
-// left other than castling or en passant.
+// left other than castling or en passant. Each game is a test.
+// Usage: node selfplay.mjs MORVANE [GAMES]
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
 import { Chess } from 'chess.js';
 import { Session } from '../support/engine_session.mjs';
 import { seededRandom } from '../support/random.mjs';
@@ -23,9 +26,8 @@ const starts = [
 
 const random = seededRandom(20261213);
 
-const stats = { games: 0, plies: 0, engineMoves: 0, illegal: 0, boardMismatches: 0, wrongNullMoves: 0,
-  nullMoves: 0, castlings: 0, enPassant: 0, promotions: { q: 0, r: 0, b: 0, n: 0 } };
-const faults = [];
+const stats = { games: 0, plies: 0, engineMoves: 0, nullMoves: 0, castlings: 0, enPassant: 0,
+  promotions: { q: 0, r: 0, b: 0, n: 0 } };
 
 const uciOf = (m) => m.from + m.to + (m.promotion ?? '');
 const isSpecial = (m) => m.flags.includes('k') || m.flags.includes('q') || m.flags.includes('e') || m.promotion;
@@ -56,14 +58,14 @@ function pickOpponentMove(chess) {
 }
 
 const engine = new Session(enginePath);
-engine.send('uci');
-await engine.readUntil(/^uciok$/);
+before(async () => {
+  engine.send('uci');
+  await engine.readUntil(/^uciok$/);
+});
 
-for (let game = 0; game < games; game++) {
-  const start = starts[game % starts.length];
+// One game from START, the engine playing COLOUR.
+async function play(start, engineColour) {
   const chess = start === 'startpos' ? new Chess() : new Chess(start);
-  // Each round over the starts swaps colours, so every start is played from both sides.
-  const engineColour = Math.floor(game / starts.length) % 2 === 0 ? 'w' : 'b';
   const played = [];
   engine.send('ucinewgame');
   stats.games++;
@@ -84,27 +86,17 @@ for (let game = 0; game < games; game++) {
     engine.send(`${setup}${played.length ? ' moves ' + played.join(' ') : ''}`);
     const display = await engine.readUntil(/^info string \+/).then(async (first) =>
       first.concat(await engine.readUntil(/^info string \+/)));
-    if (shownBoard(display).join('/') !== expectedBoard(chess).join('/')) {
-      stats.boardMismatches++;
-      faults.push(`game ${game}: board differs after ${played.join(' ')}`);
-    }
+    assert.equal(shownBoard(display).join('/'), expectedBoard(chess).join('/'), `the board after ${played.join(' ')}`);
     engine.send('go depth 5');
     const reply = (await engine.readUntil(/^bestmove /)).at(-1).slice('bestmove '.length);
     const ordinary = legal.filter((m) => !m.flags.includes('k') && !m.flags.includes('q') && !m.flags.includes('e'));
     if (reply === '0000') {
       stats.nullMoves++;
-      if (ordinary.length > 0) {
-        stats.wrongNullMoves++;
-        faults.push(`game ${game}: bestmove 0000 with legal moves after ${played.join(' ')}`);
-      }
+      assert.equal(ordinary.length, 0, `bestmove 0000 with legal moves after ${played.join(' ')}`);
       break;
     }
     const move = legal.find((m) => uciOf(m) === reply);
-    if (!move || !ordinary.includes(move)) {
-      stats.illegal++;
-      faults.push(`game ${game}: illegal engine move ${reply} after ${played.join(' ')}`);
-      break;
-    }
+    assert.ok(move && ordinary.includes(move), `engine move ${reply} after ${played.join(' ')} is legal`);
     chess.move(move);
     played.push(reply);
     stats.engineMoves++;
@@ -112,15 +104,24 @@ for (let game = 0; game < games; game++) {
   }
 }
 
-engine.send('quit');
-const code = await engine.close();
-if (code !== 0) faults.push(`exit code ${code} after quit`);
+for (let game = 0; game < games; game++) {
+  const start = starts[game % starts.length];
+  // Each round over the starts swaps colours, so every start is played from both sides.
+  const engineColour = Math.floor(game / starts.length) % 2 === 0 ? 'w' : 'b';
+  test(`game ${game}: the engine plays ${engineColour === 'w' ? 'White' : 'Black'} from ${start}`,
+    () => play(start, engineColour));
+}
 
-console.log(`self-play: ${stats.games} games, ${stats.plies} plies, ${stats.engineMoves} engine moves, ` +
-  `${stats.nullMoves} bestmove 0000; illegal moves ${stats.illegal}, board mismatches ${stats.boardMismatches}, ` +
-  `wrong 0000 ${stats.wrongNullMoves}; sent ${stats.castlings} castlings, ${stats.enPassant} en passant, ` +
-  `promotions q ${stats.promotions.q} r ${stats.promotions.r} b ${stats.promotions.b} n ${stats.promotions.n}`);
-for (const fault of faults) console.log('FAULT: ' + fault);
-const enough = stats.castlings > 0 && stats.enPassant > 0 && Object.values(stats.promotions).every((n) => n > 0);
-if (!enough) console.log('FAULT: not every kind of special move was sent');
-process.exit(faults.length === 0 && enough ? 0 : 1);
+test('every kind of special move was sent: castling, en passant, promotion to each piece', () => {
+  assert.ok(stats.castlings > 0 && stats.enPassant > 0 && Object.values(stats.promotions).every((n) => n > 0),
+    JSON.stringify(stats));
+});
+
+test('quit ends the engine with 0', async () => {
+  engine.send('quit');
+  assert.equal(await engine.close(), 0);
+});
+
+after(() => console.log(`summary: ${stats.games} games, ${stats.plies} plies, ${stats.engineMoves} engine moves, ` +
+  `${stats.nullMoves} bestmove 0000; sent ${stats.castlings} castlings, ${stats.enPassant} en passant, ` +
+  `promotions q ${stats.promotions.q} r ${stats.promotions.r} b ${stats.promotions.b} n ${stats.promotions.n}`));

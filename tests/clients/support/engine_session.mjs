@@ -42,10 +42,13 @@ export class Session {
     while (this.lines.length === 0) {
       if (this.ended) throw new Error('the program closed its output');
       if (Date.now() > deadline) throw new Error('no reply in time');
+      // The timer goes with the wait, so that no finished session keeps the process alive.
+      let timer;
       await new Promise((resolve) => {
         this.waiting = resolve;
-        setTimeout(resolve, Math.max(1, deadline - Date.now()));
+        timer = setTimeout(resolve, Math.max(1, deadline - Date.now()));
       });
+      clearTimeout(timer);
     }
     return this.lines.shift();
   }

@@ -35,6 +35,13 @@
 > position fen r3k2r/1P6/8/8/5p2/8/4P3/R3K2R w KQkq - 0 1 moves e1g1 e8c8 e2e4 f4e3 b7a8n
 <board N1kr3r/8/8/8/8/4p3/8/R4RK1
 
+=== a_promotion_letter_changes_only_a_pawn_that_has_just_promoted
+# A queen that moves with a letter stays a queen; a pawn that promotes takes the letter.
+> position startpos moves d1d5n
+> position fen 4k3/1P6/8/8/8/8/8/Q3K3 w - - 0 1 moves b7b8r e8e7 a1a8b
+<board rnbqkbnr/pppppppp/8/3Q4/8/8/PPPPPPPP/RNB1KBNR
+<board QR6/4k3/8/8/8/8/8/4K3
+
 === a_fen_record_with_black_to_move
 > position fen 7k/8/8/8/8/8/8/K7 b - - 0 1
 > go
