@@ -318,6 +318,7 @@ test('the TypeScript declarations, and the package as arethetypeswrong and publi
     assert.equal(attw.status, 0, `arethetypeswrong: ${attw.stdout}${attw.stderr}`);
   }
   const publint = spawnSync(tool('publint'), ['run', folder, '--strict'], { encoding: 'utf8' });
+  publint.stdout = publint.stdout.replace(/\x1b\[[0-9;]*m/g, '');  // coloured in CI
   assert.equal(publint.status, 0, `publint: ${publint.stdout}${publint.stderr}`);
   // Its one suggestion, to leave out the "browser" field, is not taken: Parcel needs that field.
   assert.doesNotMatch(publint.stdout, /Warnings:/, `publint: ${publint.stdout}`);
