@@ -12,6 +12,24 @@ const SEARCH_TIMEOUT = 30000;  // ms for one search, which takes milliseconds
 
 export class EngineFailure extends Error {}
 
+// Calls fail after milliseconds, unless cancelled (the function it returns). A timer that
+// fires far later than it should found the page's own script busy (a long game laid out,
+// say): the engine was not the one that was slow, so its time starts again.
+function deadline(milliseconds, fail) {
+  let due = performance.now() + milliseconds;
+  let timer;
+  const check = () => {
+    if (performance.now() - due < 1000) {
+      fail();
+      return;
+    }
+    due = performance.now() + milliseconds;
+    timer = setTimeout(check, milliseconds);
+  };
+  timer = setTimeout(check, milliseconds);
+  return () => clearTimeout(timer);
+}
+
 export class Engine {
   constructor(url = 'morvane.worker.js') {
     this.url = url;
@@ -26,8 +44,8 @@ export class Engine {
   }
 
   async start() {
-    const timer = setTimeout(() => this.fail(
-      'Morvane did not start within 20 seconds. Reload the page to try again.'), START_TIMEOUT);
+    const cancel = deadline(START_TIMEOUT,
+      () => this.fail('Morvane did not start within 20 seconds. Reload the page to try again.'));
     try {
       this.engine = await Promise.race([start({ worker: this.url }), this.failing]);
       this.engine.send('uci');
@@ -37,7 +55,7 @@ export class Engine {
       await this.explain(error.message);
       throw this.failure;
     } finally {
-      clearTimeout(timer);
+      cancel();
     }
     this.engine.exited.then(() => this.fail('Morvane stopped. Reload the page to start it again.'));
   }
@@ -50,8 +68,8 @@ export class Engine {
     await this.ready;
     const position = `position fen ${startFen}${moves.length ? ` moves ${moves.join(' ')}` : ''}`;
     const started = performance.now();
-    const timer = setTimeout(() => this.fail('Morvane stopped answering. Start a new game or reload the page.'),
-      SEARCH_TIMEOUT);
+    const cancel = deadline(SEARCH_TIMEOUT,
+      () => this.fail('Morvane stopped answering. Start a new game or reload the page.'));
     try {
       const { move, lines } = await Promise.race([this.engine.bestMove(position, { signal: searching.signal }), this.failing]);
       return {
@@ -61,7 +79,7 @@ export class Engine {
         milliseconds: performance.now() - started,
       };
     } finally {
-      clearTimeout(timer);
+      cancel();
     }
   }
 
