@@ -33,8 +33,8 @@ const board = new Chessboard(element, {
     {
       class: Accessibility,
       props: {
-        language: 'en', keyboardMoveInput: true, movePieceForm: false, boardAsTable: false,
-        piecesAsList: false, brailleNotationInAlt: false,
+        language: 'en', keyboardMoveInput: true, movePieceForm: false, boardAsTable: true,
+        piecesAsList: true, brailleNotationInAlt: false,
       },
     },
   ],
