@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { Chess } from 'chess.js';
-import { chromium, origin, pause, Player, START } from './player.mjs';
+import { chromium, origin, pause, Player, served, START, webFolder } from './player.mjs';
 
 describe('The list of games', { concurrency: 3 }, () => {
   test('A reload keeps the tab\'s game: its moves, the side played and the board\'s orientation; a new game is a new entry', async () => {
@@ -281,5 +281,27 @@ describe('The list of games', { concurrency: 3 }, () => {
     assert.equal(await other.fen(), reference.fen(), 'and opens the game where it stands');
     await other.close();
     await p.close();
+  });
+
+  test('Builds at two folders of one site keep their own games and offline caches', async () => {
+    served.others['/beta/'] = webFolder;  // the same build again, at /beta/
+    const stable = await Player.open();
+    await stable.page.evaluate(() => navigator.serviceWorker.ready);
+    await stable.play(new Chess(), { from: 'e2', to: 'e4' });
+    const beta = await stable.tab('', { folder: 'beta/' });
+    await beta.page.evaluate(() => navigator.serviceWorker.ready);
+    assert.deepEqual(await beta.games(), [], 'the games at / are not those at /beta/');
+    await beta.play(new Chess(), { from: 'd2', to: 'd4' });
+    await beta.page.waitForFunction(async () => (await caches.keys()).filter((name) => name.startsWith('morvane-')).length === 2,
+      { timeout: 10000 });
+    const names = await beta.page.evaluate(() => caches.keys());
+    assert.ok(names.some((name) => name.startsWith('morvane-/-')) && names.some((name) => name.startsWith('morvane-/beta/-')),
+      names.join(', '));
+    await stable.page.bringToFront();
+    await stable.page.reload();
+    await stable.settled(2);
+    assert.equal((await stable.games()).length, 1);
+    await beta.close();
+    await stable.close();
   });
 });

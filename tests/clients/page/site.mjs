@@ -80,7 +80,8 @@ describe('The page as a site serves it', { concurrency: 1 }, () => {
       const next = fs.mkdtempSync(path.join(os.tmpdir(), 'morvane-page-'));
       fs.cpSync(webFolder, next, { recursive: true });
       const index = path.join(next, 'index.html');
-      fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<h1>Morvane</h1>', '<h1>Morvane, updated</h1>'));
+      fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<h1>Morvane</h1>', '<h1>Morvane, updated</h1>')
+        .replace(/(<meta name="morvane-build" content="[^"]*)"/, '$1-next"'));
       const worker = path.join(next, 'sw.js');
       fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/^const VERSION = '(.*)';$/m, "const VERSION = '$1-next';"));
       site.settings.headers = () => headers;

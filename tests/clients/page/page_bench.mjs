@@ -1,0 +1,108 @@
+// The page's own script time at three lengths of game, in Debian's headless Chromium: for a
+// typed move until it is the player's turn again, and for one step back and one forward.
+// The figure is Chromium's ScriptDuration (CDP Performance.getMetrics) over each action: all
+// the page's JavaScript, the board's animation frames included, but not the engine's search,
+// which runs in its Web Worker. Each figure is the median of five, at full speed and under a
+// 4x CPU slowdown (Emulation.setCPUThrottlingRate, a phone), with the time a link of that
+// length takes to open. A benchmark, not a test: it prints figures and fails on nothing.
+//
+// Usage: node page_bench.mjs WEB-FOLDER   (tools/build-web makes the folder)
+import { Chess } from 'chess.js';
+import { Player, chromium, pause, site, START } from './player.mjs';
+
+const LENGTHS = [20, 320, 2000];
+const RUNS = 5;
+
+// A game of plies moves that has not ended, the person (White) to move: knights and bishops
+// wander without repeating a position three times, and every 30th ply moves a pawn, so that
+// neither the fifty-move rule nor a repetition ends it.
+function longGame(plies, seed = 1) {
+  let state = seed;
+  const random = (n) => {
+    state = (state * 1103515245 + 12345) % 2 ** 31;
+    return state % n;
+  };
+  const chess = new Chess();
+  const seen = new Map();
+  while (chess.history().length < plies) {
+    const ply = chess.history().length;
+    const legal = chess.moves({ verbose: true }).filter((move) => !move.captured);
+    const pawns = legal.filter((move) => move.piece === 'p' && !move.promotion);
+    const pieces = legal.filter((move) => move.piece !== 'p' && move.piece !== 'k');
+    const wanted = ply % 30 === 29 && pawns.length ? pawns : pieces.length ? pieces : legal;
+    const fresh = wanted.filter((move) => {
+      chess.move(move);
+      const key = chess.fen().split(' ').slice(0, 4).join(' ');
+      const ok = (seen.get(key) ?? 0) < 2 && !chess.isGameOver();
+      chess.undo();
+      return ok;
+    });
+    if (fresh.length === 0) return longGame(plies, seed + 1);
+    chess.move(fresh[random(fresh.length)]);
+    const key = chess.fen().split(' ').slice(0, 4).join(' ');
+    seen.set(key, (seen.get(key) ?? 0) + 1);
+  }
+  return chess;
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
+
+async function scriptTime(cdp, action) {
+  const before = (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ScriptDuration').value;
+  await action();
+  const after = (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ScriptDuration').value;
+  return (after - before) * 1000;
+}
+
+async function measure(plies, slowdown) {
+  const game = longGame(plies);
+  const link = `#fen=${encodeURIComponent(START)}&moves=${game.history({ verbose: true }).map((m) => m.lan).join(',')}`;
+  const p = await Player.open('', { settle: false });
+  const cdp = await p.page.createCDPSession();
+  await cdp.send('Performance.enable');
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
+  const opened = Date.now();
+  await p.goto(link);
+  await p.settled(plies);
+  const linkMs = Date.now() - opened;
+  const typed = [], back = [], forward = [];
+  for (let run = 0; run < RUNS; run++) {
+    const chess = new Chess(await p.fen());
+    const move = chess.moves({ verbose: true }).find((m) => {
+      if (m.promotion) return false;
+      chess.move({ from: m.from, to: m.to });
+      const ok = !chess.isGameOver();
+      chess.undo();
+      return ok;
+    });
+    if (!move) throw new Error(`no quiet move for the benchmark in ${chess.fen()}`);
+    const count = await p.plies();
+    typed.push(await scriptTime(cdp, async () => {
+      await p.type(move.lan);
+      await p.settled(count + 2);
+      await pause(400);  // the engine's move drawn to its end
+    }));
+    back.push(await scriptTime(cdp, async () => {
+      await p.page.click('#back');
+      await pause(400);
+    }));
+    forward.push(await scriptTime(cdp, async () => {
+      await p.page.click('#forward');
+      await pause(400);
+    }));
+  }
+  await p.close();
+  return { typed: median(typed), back: median(back), forward: median(forward), linkMs };
+}
+
+console.log('page script time (ms, median of 5): typed move until the player\'s turn again, one step back, ' +
+  'one step forward; and a link of that length opened (wall ms)');
+for (const slowdown of [1, 4]) {
+  for (const plies of LENGTHS) {
+    const { typed, back, forward, linkMs } = await measure(plies, slowdown);
+    console.log(`  ${slowdown}x CPU, ${String(plies).padStart(4)} plies: typed move ${typed.toFixed(1).padStart(6)}, ` +
+      `back ${back.toFixed(1).padStart(5)}, forward ${forward.toFixed(1).padStart(5)}, link opened in ${linkMs} ms`);
+  }
+}
+await chromium.close();
+site.close();
