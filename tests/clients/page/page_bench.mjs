@@ -13,8 +13,8 @@ import { Player, chromium, pause, site, START } from './player.mjs';
 const LENGTHS = [20, 320, 2000];
 const RUNS = 5;
 
-// A game of plies moves that has not ended, the person (White) to move: knights and bishops
-// wander without repeating a position three times, and every 30th ply moves a pawn, so that
+// The moves (UCI) of a game of plies moves that has not ended, the person (White) to move: knights and bishops
+// wander without repeating a position three times, and every 40th ply moves a pawn, so that
 // neither the fifty-move rule nor a repetition ends it.
 function longGame(plies, seed = 1) {
   let state = seed;
@@ -24,25 +24,29 @@ function longGame(plies, seed = 1) {
   };
   const chess = new Chess();
   const seen = new Map();
-  while (chess.history().length < plies) {
-    const ply = chess.history().length;
-    const legal = chess.moves({ verbose: true }).filter((move) => !move.captured);
-    const pawns = legal.filter((move) => move.piece === 'p' && !move.promotion);
-    const pieces = legal.filter((move) => move.piece !== 'p' && move.piece !== 'k');
-    const wanted = ply % 30 === 29 && pawns.length ? pawns : pieces.length ? pieces : legal;
-    const fresh = wanted.filter((move) => {
+  const lans = [];
+  for (let ply = 0; ply < plies; ply++) {
+    const all = chess.moves();  // SAN: quicker than verbose moves
+    const quiet = all.filter((san) => !san.includes('x') && !san.includes('='));
+    const pawns = quiet.filter((san) => /^[a-h]/.test(san));
+    const pieces = quiet.filter((san) => /^[NBRQ]/.test(san));
+    // Candidates in a random order; the first that repeats no position three times and ends nothing.
+    const shuffled = (moves) => moves.map((move) => [random(1000), move]).sort((a, b) => a[0] - b[0]).map(([, move]) => move);
+    const fits = (move) => {
       chess.move(move);
       const key = chess.fen().split(' ').slice(0, 4).join(' ');
       const ok = (seen.get(key) ?? 0) < 2 && !chess.isGameOver();
       chess.undo();
       return ok;
-    });
-    if (fresh.length === 0) return longGame(plies, seed + 1);
-    chess.move(fresh[random(fresh.length)]);
+    };
+    const first = ply % 40 === 39 ? pawns : pieces;
+    const next = shuffled(first).find(fits) ?? shuffled(all).find(fits);
+    if (!next) return longGame(plies, seed + 1);
+    lans.push(chess.move(next).lan);
     const key = chess.fen().split(' ').slice(0, 4).join(' ');
     seen.set(key, (seen.get(key) ?? 0) + 1);
   }
-  return chess;
+  return lans;
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
@@ -55,8 +59,7 @@ async function scriptTime(cdp, action) {
 }
 
 async function measure(plies, slowdown) {
-  const game = longGame(plies);
-  const link = `#fen=${encodeURIComponent(START)}&moves=${game.history({ verbose: true }).map((m) => m.lan).join(',')}`;
+  const link = `#fen=${encodeURIComponent(START)}&moves=${longGame(plies).join(',')}`;
   const p = await Player.open('', { settle: false });
   const cdp = await p.page.createCDPSession();
   await cdp.send('Performance.enable');

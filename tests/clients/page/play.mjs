@@ -570,6 +570,23 @@ describe('Playing', { concurrency: 3 }, () => {
       }
       await p.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
     }
+    // A finished game, with the list of games beside it: the game above resigned, then a
+    // game won by checkmate, the whole page at each size.
+    await p.page.setViewport({ width: 1280, height: 900 });
+    await p.page.click('#resign');
+    await p.loadPgn('[Event "Club"]\n\n1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0');
+    await p.settled(7);
+    for (const [width, height, name, deviceScaleFactor = 1] of sizes) {
+      await p.page.setViewport({ width, height, deviceScaleFactor });
+      await p.page.evaluate(() => window.scrollTo(0, 0));
+      await pause(300);
+      for (const scheme of ['light', 'dark']) {
+        await p.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+        await pause(100);
+        await p.page.screenshot({ path: path.join(screenshots, `${name}-finished-${scheme}.png`), fullPage: true });
+      }
+    }
+    await p.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
     // On the phone, a button far down the page leaves the status in view.
     await p.page.setViewport({ width: 390, height: 844 });
     await p.page.$$eval('details', (all) => all.forEach((d) => { d.open = true; }));
