@@ -72,6 +72,11 @@ describe('Heard and seen', { concurrency: 3 }, () => {
     await p.page.focus('#back');
     for (let i = 0; i < 3; i++) await p.page.keyboard.press('Enter');
     assert.equal(await p.page.evaluate(() => document.activeElement.id), 'back', 'still on ‹ at the start');
+    await p.page.keyboard.press('Tab');
+    assert.equal(await p.page.evaluate(() => document.activeElement.id), 'forward', 'Tab goes on from there');
+    await p.page.keyboard.down('Shift');
+    await p.page.keyboard.press('Tab');
+    await p.page.keyboard.up('Shift');
     assert.equal(await p.page.$eval('#back', (b) => b.getAttribute('aria-disabled')), 'true');
     await p.page.focus('#last');
     await p.page.keyboard.press('Enter');
@@ -124,15 +129,14 @@ describe('Heard and seen', { concurrency: 3 }, () => {
   test('On a phone, the promotion tap lands on the piece chosen and nowhere else; the page does not scroll', async () => {
     const fen = '7k/P7/8/8/8/8/8/K7 w - - 0 1';
     const p = await Player.open(`#fen=${encodeURIComponent(fen)}`,
-      { viewport: { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 } });
-    const tap = async (square) => {
-      const box = await p.squareBox(square);
-      await p.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-      await pause(200);
-    };
+      { viewport: { width: 375, height: 600, isMobile: true, hasTouch: true, deviceScaleFactor: 2 } });
+    // The move typed in the box below the fold, the piece then tapped with the board in view.
+    await p.page.focus('#move-text');
+    await p.page.keyboard.type('a8');
+    await p.page.keyboard.press('Enter');
+    await p.page.evaluate(() => window.scrollTo(0, 0));
+    await pause(200);
     const scrolled = await p.page.evaluate(() => window.scrollY);
-    await tap('a7');
-    await tap('a8');
     const button = await p.page.waitForSelector('.promotion-dialog-button[data-piece="wq"]', { visible: true });
     const box = await button.boundingBox();
     await p.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
