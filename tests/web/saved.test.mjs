@@ -46,12 +46,15 @@ test('each build\'s folder has its own list', () => {
   assert.equal(listGames(scope).length, 1);
 });
 
-test('games are kept one item each; a tab that finds its game changed by another writes nothing', () => {
+test('games are kept one item each; a tab that finds its game changed by another writes nothing', async () => {
   globalThis.localStorage = storage();
   const first = recordOf(gameWith(['e2e4']));
   assert.deepEqual(writeGame(scope, first, 0), { revision: 1 });
   const later = recordOf(gameWith(['d2d4', 'd7d5']));
+  const tick = () => new Promise((done) => setTimeout(done, 5));  // a later time to sort by
+  await tick();
   assert.deepEqual(writeGame(scope, later, 0), { revision: 1 });
+  await tick();
   assert.deepEqual(writeGame(scope, { ...first, moves: ['e2e4', 'e7e5'] }, 1), { revision: 2 });
   assert.deepEqual(writeGame(scope, { ...first, moves: ['e2e4', 'c7c5'] }, 1), { conflict: true }, 'another tab wrote revision 2');
   const kept = readGame(scope, first.id).record;
