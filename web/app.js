@@ -225,8 +225,10 @@ function holdGame(id) {
   const name = `${scope}${id}`;
   if (held?.name === name || !navigator.locks) return;
   held?.release();
-  const hold = { name, release: () => {} };
-  navigator.locks.request(name, () => new Promise((release) => { hold.release = release; })).catch(() => {});
+  // Released before the browser grants it, the lock is given back as soon as it is granted.
+  const hold = { name, released: false, release() { hold.released = true; } };
+  navigator.locks.request(name, () => (hold.released ? null : new Promise((release) => { hold.release = release; })))
+    .catch(() => {});
   held = hold;
 }
 
