@@ -1,36 +1,48 @@
 // The page's side of a game against Morvane: it wires the game (game.js, a value changed
 // only by pure functions), the view drawn from it (view.js, draw.js, board.js), the person's
-// input (input.js), the engine in its Web Worker (engine.js) and the game kept in the
-// browser (saved.js).
+// input (input.js), the engine in its Web Worker (engine.js) and the list of games kept in
+// the browser (saved.js).
 //
 // The order of events is the same for every change: the game becomes the new value, the page
 // is drawn from its view, the game is kept, the change is told, then the next turn starts
 // (nextTurn), which asks the engine for its move when it is the engine's turn. A change of
-// game (a new game, a FEN, a PGN, a link, a change of side, a take-back) first clears what
-// belonged to the game before (startAfresh): a search under way, the promotion dialog, the
-// panes and the messages.
+// game (a new game, a FEN, a PGN, a link, a change of side, a game opened from the list, Back
+// and Forward) first clears what belonged to the game before (startAfresh): a search under
+// way, the promotion dialog, the panes and the messages.
+//
+// Each tab plays its own game: the tab's history entry names it ({ game: id }), so a reload,
+// Back and Forward find it in the list; a new tab takes up the latest unfinished game that no
+// other tab holds (a Web Lock per game), or starts one.
 import { dropMoveInput, takeMovesWhenSettled, turnBoard } from './board.js';
 import {
-  announce, copy, download, drawPage, drawStatus, forgetEdits, say, sayBesideMoveBox, showEngineBoard, showSearch,
+  announce, copy, download, drawGames, drawPage, drawStatus, drawStorage, forgetEdits, say, sayBesideMoveBox,
+  sayOnBoard, showEngineBoard, showSearch,
 } from './draw.js';
 import { Engine } from './engine.js';
 import {
-  chessOf, endOf, flipBoard, gameOfFen, gameOfKept, gameOfLinkFragment, gameOfPgn, keptForm, linkOf, pgnFile,
-  playMove, showPly, shownPly, START_FEN, startGame, takeBack, turnAfter,
+  asNewGame, chessOf, endOf, flipBoard, gameOfFen, gameOfLinkFragment, gameOfPgn, gameOfRecord, isWorthKeeping,
+  linkOf, pgnFile, pgnOf, playMove, recordOf, resign, showPly, shownPly, START_FEN, startGame, takeBack, turnAfter,
 } from './game.js';
 import { listenToPerson, onBoardInput } from './input.js';
-import { keepGame, keptGame } from './saved.js';
-import { shownMoveText, viewOf } from './view.js';
+import {
+  gameOfLink, keepSetting, listGames, migrateOlder, readGame, removeItem, restoreItem, scopeOf, setting, writeGame,
+} from './saved.js';
+import { entryOf, shownMoveText, viewOf } from './view.js';
 
 const $ = (id) => document.getElementById(id);
 const colourName = (colour) => (colour === 'w' ? 'White' : 'Black');
+const scope = scopeOf(location.pathname);
+const TITLE = document.title;
 
 const state = {
   game: startGame(START_FEN).game,
+  revision: 0,       // the game's item as this tab last wrote it (saved.js); 0: not kept yet
   generation: 0,     // changes with every change of game: a reply for an older game is dropped
   engineReady: false,
   thinking: false,   // the engine is searching this game's position
   promotion: null,   // the person's move to the last rank, waiting for its piece: { from, to }
+  unkept: null,      // the sentence while the browser refuses to keep the game
+  deleted: null,     // the game deleted last, for an undo: { key, text, words }
 };
 
 // The engine starts at once; until it has answered "readyok" the page says so and takes no
@@ -67,32 +79,21 @@ function takeMovesAsAllowed() {
   takeMovesWhenSettled(state.game.person, () => view().mayMove, onBoardInput, () => drawStatus(view()));
 }
 
-// The game becomes game, drawn, kept and told (told, then the status), then the next turn.
-function update(game, told) {
+// The game becomes game, drawn, kept (unless it is as kept already) and told (told, then the
+// status), then the next turn.
+function update(game, told, { kept = false } = {}) {
   state.game = game;
   const shown = draw();
-  keep();
+  if (!kept) keep();
   announce(`${told} ${shown.status}`);
   nextTurn();
-}
-
-// Replaces the game by another, { game } or { problem } (game.js): false, with the problem
-// said and the game as it was, when there is none.
-function changeGame({ game, problem }, told = 'New game') {
-  if (problem) {
-    say(problem);
-    return false;
-  }
-  startAfresh();
-  turnBoard(game.orientation);
-  update(game, `${told}: you play ${colourName(game.person)}.`);
-  return true;
 }
 
 // What belongs to the game as it was goes: a search under way is dropped when it answers,
 // and the promotion dialog, the messages and the engine's panes go now.
 function startAfresh() {
   sayBesideMoveBox('');
+  sayOnBoard('');
   forgetEdits();
   state.generation += 1;
   state.thinking = false;
@@ -103,14 +104,42 @@ function startAfresh() {
   showEngineBoard(null);
 }
 
+// The tab plays game from now on: its history entry names it (a new entry with 'push', the
+// current one with 'replace', none with 'none': Back and Forward have chosen it), and the
+// address loses any link it came with.
+function openGame(game, told, { entry = 'push', revision = 0 } = {}) {
+  startAfresh();
+  state.revision = revision;
+  holdGame(game.id);
+  const address = location.pathname + location.search;
+  if (entry === 'push') history.pushState({ game: game.id }, '', address);
+  else if (entry === 'replace') history.replaceState({ game: game.id }, '', address);
+  turnBoard(game.orientation);
+  update(game, `${told}: you play ${colourName(game.person)}.`, { kept: revision > 0 });
+  drawGameList();
+}
+
+// Starts the game made from the person's input ({ game } or { problem }, game.js): false, with
+// the problem said and the game as it was, when there is none.
+function changeGame({ game, problem }, told = 'New game') {
+  if (problem) {
+    say(`${problem} The game is unchanged.`);
+    return false;
+  }
+  openGame(game, told);
+  return true;
+}
+
 // The person's move: played in the game, drawn, then the engine's turn.
 function personMoves(move) {
   const played = playMove(state.game, move);
   if (!played) return;
   say('');
   sayBesideMoveBox('');
+  sayOnBoard('');
   $('move-text').value = '';
   update(played.game, `You played ${played.san}.`);
+  moveSound();
 }
 
 // After every change and once the engine is ready: the engine's turn, if it is its move in
@@ -145,7 +174,10 @@ async function engineTurn() {
     draw();
     return;
   }
+  sayOnBoard('');
   update(played.game, `Morvane played ${played.san}.`);
+  moveSound();
+  if (document.hidden) document.title = `Your move · ${TITLE}`;
 }
 
 // Shows the position after ply of the game's moves; the latest one is live again.
@@ -158,43 +190,192 @@ function show(ply) {
 
 const step = (delta) => show(shownPly(state.game) + delta);
 
-// Keeps the game in the browser, for a reload, a restart or an update; says once when the
-// browser refuses.
-let keepingRefused = false;
+// --- The list of games --------------------------------------------------------------------------
+
+// Keeps the game in the list, for a reload, a restart or an update. When another tab has
+// played the same game meanwhile, this tab's moves become a game of their own; when the
+// browser refuses (its storage full), it is said until a later change is kept.
 function keep() {
-  const refusal = keepGame(keptForm(state.game));
-  if (refusal && !keepingRefused) say(refusal);
-  keepingRefused = Boolean(refusal);
-}
-
-// The game kept by an earlier visit, as it was left (a link in the address that it did not
-// start from comes first); a kept game that cannot be had is set aside with a sentence.
-function resumeKeptGame() {
-  const url = new URL(location.href);
-  const kept = keptGame();
-  if (gameOfLinkFragment(url.hash) && kept?.game?.link !== url.hash) {
-    followLink(url);
-  } else if (kept?.game && !changeGame(gameOfKept(kept.game), 'Your game is back')) {
-    say('The kept game could not be played again, so a new game starts.');
+  if (!isWorthKeeping(state.game)) return;
+  let written = writeGame(scope, recordOf(state.game), state.revision);
+  if (written.conflict) {
+    state.game = asNewGame(state.game);
+    holdGame(state.game.id);
+    history.replaceState({ game: state.game.id }, '', location.pathname + location.search);
+    written = writeGame(scope, recordOf(state.game), 0);
+    say('This game was played on in another tab too: the moves made here are kept as a game of their own in the list.');
   }
-  if (kept?.problem) say(kept.problem);
+  const unkept = written.refused ?? null;
+  if (!unkept) state.revision = written.revision;
+  if (unkept !== state.unkept) {
+    state.unkept = unkept;
+    drawStorage(unkept);
+  }
+  drawGameList();
 }
 
-// A link may carry a game (game.js); the address without one is the usual start.
-function followLink(url) {
-  const linked = gameOfLinkFragment(url.hash);
-  if (linked) changeGame(linked);
-  else if (url.hash === '') changeGame(startGame(START_FEN, { person: state.game.person }));
+function drawGameList() {
+  const listed = listGames(scope);
+  drawGames(listed.refused ? [] : listed.map((item) => ({ ...item, words: entryOf(item) })), state.game.id);
+}
+
+// The tab holds a Web Lock named after its game, so that a new tab takes up another game.
+let held = null;
+function holdGame(id) {
+  const name = `${scope}${id}`;
+  if (held?.name === name || !navigator.locks) return;
+  held?.release();
+  // Released before the browser grants it, the lock is given back as soon as it is granted.
+  const hold = { name, released: false, release() { hold.released = true; } };
+  navigator.locks.request(name, () => (hold.released ? null : new Promise((release) => { hold.release = release; })))
+    .catch(() => {});
+  held = hold;
+}
+
+async function heldByOthers() {
+  try {
+    return new Set((await navigator.locks.query()).held.map((lock) => lock.name));
+  } catch {
+    return new Set();
+  }
+}
+
+// Opens the kept game id (from the tab's history entry or the list): false when it is not
+// kept, or cannot be read (it is then said, and the item stays as it is).
+function openKept(id, told, entry) {
+  const item = readGame(scope, id);
+  if (!item?.record) {
+    if (item?.unreadable) say('That game could not be read; it stays in the list as it was.');
+    return false;
+  }
+  const opened = gameOfRecord(item.record);
+  if (!opened.game) {
+    say(`That game could not be played again (${opened.problem}); it stays in the list as it was.`);
+    return false;
+  }
+  openGame(opened.game, told, { entry, revision: item.record.revision });
+  return true;
+}
+
+// The tab's game when the page loads: a link in the address as a new game, else the tab's
+// own game (a reload), else the latest unfinished game no other tab plays, else a new game.
+// What could not be had is said once the game is there.
+async function resume() {
+  migrateOlder(scope, (older) => {
+    const { game } = gameOfRecord({ ...older, loadedPlies: older.moves?.length ?? 0, resigned: null });
+    return game ? recordOf(game) : null;
+  });
+  const listed = listGames(scope);
+  const linked = gameOfLink(location.hash) ? followLink(location.hash, 'replace') : null;
+  if (linked === true) return;
+  const own = history.state?.game;
+  if (!(own && (openKept(own, 'Your game is back', 'replace') || (!readGame(scope, own) && openNew(own))))) {
+    const others = await heldByOthers();
+    const latest = listed.refused ? null
+      : listed.find((item) => item.record?.result === '*' && !others.has(`${scope}${item.record.id}`));
+    if (!latest || !openKept(latest.record.id, 'Your game is back', 'replace')) openNew();
+  }
+  if (linked) say(linked);
+  else if (listed.refused) drawStorage(listed.refused);
+  else if (listed.some((item) => item.unreadable)) say('A kept game could not be read: it stays in the list as it was.');
+}
+
+// An untouched new game for this tab (under the name id, a new one by default).
+function openNew(id = undefined) {
+  openGame(startGame(START_FEN, { person: state.game.person, id }).game, 'New game', { entry: 'replace' });
+  return true;
+}
+
+// A link's game opens as a new game of the list, its entry in the tab's history the link's
+// own: true. A link that cannot be opened changes nothing: the sentence that says why.
+function followLink(hash, entry) {
+  const linked = gameOfLinkFragment(hash);
+  history.replaceState(history.state, '', location.pathname + location.search);
+  if (linked?.problem) return `That link could not be opened: ${linked.problem} Nothing kept has changed.`;
+  openGame(linked.game, 'The linked game', { entry });
+  return true;
+}
+
+// The game deleted from the list, with an undo beside the list.
+function deleteGame(key) {
+  const removed = removeItem(key);
+  if (removed.refused) return;
+  const item = { key, ...(removed.text ? { text: removed.text } : {}) };
+  state.deleted = item;
+  $('games-message').textContent = 'The game is deleted. ';
+  $('undo-delete').hidden = false;
+  keep();  // there may be room now
+  drawGameList();
+}
+
+function undoDelete() {
+  if (!state.deleted) return;
+  restoreItem(state.deleted.key, state.deleted.text);
+  state.deleted = null;
+  $('games-message').textContent = 'The game is back in the list.';
+  $('undo-delete').hidden = true;
+  drawGameList();
+}
+
+const today = () => new Date().toISOString().slice(0, 10);
+
+function pgnOfItem(item) {
+  const { game } = gameOfRecord(item.record);
+  return game ? pgnFile(game, { today: item.record.created.slice(0, 10).replaceAll('-', '.'), engineName: engine.name }) : null;
+}
+
+function downloadItem(key) {
+  const item = listGames(scope).find?.((listed) => listed.key === key);
+  if (!item) return;
+  const pgn = item.record && pgnOfItem(item);
+  if (pgn) download(pgn, `morvane-${item.record.created.slice(0, 10)}.pgn`, 'application/x-chess-pgn');
+  else download(item.text, `morvane-kept-game-${today()}.txt`, 'text/plain');
+}
+
+function downloadAll() {
+  const listed = listGames(scope);
+  if (listed.refused || listed.length === 0) {
+    say('There is no kept game to download yet.');
+    return;
+  }
+  const pgns = listed.filter((item) => item.record).map(pgnOfItem).filter(Boolean);
+  download(pgns.join('\n'), `morvane-games-${today()}.pgn`, 'application/x-chess-pgn');
+  const unreadable = listed.length - pgns.length;
+  $('games-message').textContent = `${pgns.length} games saved as one PGN file.` +
+    (unreadable ? ` ${unreadable} that could not be read are downloaded one by one from the list.` : '');
+  $('undo-delete').hidden = true;
 }
 
 // The game as a .pgn file, dated today.
 function savePgn() {
-  const today = new Date().toISOString().slice(0, 10);
-  const name = `morvane-${today}.pgn`;
-  download(pgnFile(state.game, { today: today.replaceAll('-', '.'), engineName: engine.name }), name,
+  const name = `morvane-${today()}.pgn`;
+  download(pgnFile(state.game, { today: today().replaceAll('-', '.'), engineName: engine.name }), name,
     'application/x-chess-pgn');
   say(`The game is saved as ${name}.`);
 }
+
+// --- Heard: a short sound for each move, which the person may turn off -------------------------
+
+let audio = null;
+function moveSound() {
+  if (!$('sound').checked || !audio) return;
+  const tone = audio.createOscillator(), gain = audio.createGain();
+  tone.frequency.value = 660;
+  gain.gain.setValueAtTime(0.15, audio.currentTime);
+  gain.gain.exponentialRampToValueAtTime(0.001, audio.currentTime + 0.08);
+  tone.connect(gain).connect(audio.destination);
+  tone.start();
+  tone.stop(audio.currentTime + 0.08);
+}
+// Browsers start sound only after a gesture of the person's.
+for (const type of ['pointerdown', 'keydown']) {
+  document.addEventListener(type, () => { audio ??= new AudioContext(); }, { once: true, capture: true });
+}
+$('sound').checked = setting(scope, 'sound', 'on') === 'on';
+$('sound').addEventListener('change', () => keepSetting(scope, 'sound', $('sound').checked ? 'on' : 'off'));
+document.addEventListener('visibilitychange', () => {
+  if (!document.hidden) document.title = TITLE;
+});
 
 // --- Controls -----------------------------------------------------------------------------------
 
@@ -207,11 +388,17 @@ $('take-back').addEventListener('click', () => {
   startAfresh();
   update(game, 'Taken back.');
 });
+$('resign').addEventListener('click', () => {
+  if (endOf(state.game)) return;
+  startAfresh();
+  update(resign(state.game), 'You resigned.');
+});
 $('flip').addEventListener('click', () => {
   state.game = flipBoard(state.game);
   turnBoard(state.game.orientation);
   keep();
 });
+// The step buttons stay focusable at either end (aria-disabled), so the focus never drops.
 $('first').addEventListener('click', () => show(0));
 $('back').addEventListener('click', () => step(-1));
 $('forward').addEventListener('click', () => step(1));
@@ -221,7 +408,7 @@ $('moves').addEventListener('click', (event) => {
   const button = event.target.closest('button.move');
   if (button) show(Number(button.dataset.ply));
 });
-$('copy-pgn').addEventListener('click', () => copy(chessOf(state.game).pgn(), 'PGN'));
+$('copy-pgn').addEventListener('click', () => copy(pgnOf(state.game), 'PGN'));
 $('save-pgn').addEventListener('click', savePgn);
 $('copy-fen').addEventListener('click', () => copy(chessOf(state.game).fen(), 'FEN'));
 $('copy-link').addEventListener('click', () => {
@@ -232,6 +419,22 @@ $('copy-link').addEventListener('click', () => {
 for (const box of [$('pgn'), $('fen')]) box.addEventListener('input', () => { box.dataset.edited = 'yes'; });
 $('start-fen').addEventListener('click', () => changeGame(gameOfFen($('fen').value)));
 $('load-pgn').addEventListener('click', () => changeGame(gameOfPgn($('pgn').value)));
+$('games').addEventListener('click', (event) => {
+  const button = event.target.closest('button[data-action]');
+  if (!button) return;
+  const { action, key, id } = button.dataset;
+  if (action === 'open') openKept(id, 'Your game from the list', 'push');
+  else if (action === 'download') downloadItem(key);
+  else if (action === 'delete') deleteGame(key);
+});
+$('undo-delete').addEventListener('click', undoDelete);
+$('download-all').addEventListener('click', downloadAll);
+$('storage-download').addEventListener('click', downloadAll);
+// The board takes no move while it is not the person's turn: a click on it says why.
+$('board').addEventListener('pointerdown', () => {
+  const { refusal } = view();
+  if (refusal && !state.promotion) sayOnBoard(refusal);
+});
 
 listenToPerson({
   state, view, draw, play: personMoves, showPly: show, step,
@@ -241,21 +444,28 @@ listenToPerson({
   },
 });
 
-// Links: every navigation to #fen=... starts from its position, also the one already in the
-// address, and going back to the address without one starts the usual game.
-if ('navigation' in window) {
-  navigation.addEventListener('navigate', (event) => {
-    if (!event.canIntercept || !event.destination.sameDocument || event.downloadRequest !== null) return;
-    const url = new URL(event.destination.url);
-    event.intercept({ handler: async () => followLink(url) });
-  });
-} else {
-  window.addEventListener('hashchange', () => followLink(new URL(location.href)));
-}
+// Links in the address: each opens its game as a new one (above). Back and Forward go to
+// the game of their history entry.
+window.addEventListener('hashchange', () => {
+  if (!gameOfLink(location.hash)) return;
+  const refusal = followLink(location.hash, 'replace');
+  if (refusal !== true) say(refusal);
+});
+window.addEventListener('popstate', (event) => {
+  const id = event.state?.game;
+  if (!id || id === state.game.id) return;
+  if (!openKept(id, 'Back to that game', 'none')) {
+    openGame(startGame(START_FEN, { person: state.game.person, id }).game, 'New game', { entry: 'none' });
+  }
+});
+// Other tabs' changes to the list show in this one.
+window.addEventListener('storage', (event) => {
+  if (event.key === null || event.key.startsWith(scope)) drawGameList();
+});
 
 if ('serviceWorker' in navigator) {
   navigator.serviceWorker.register('sw.js').catch(() => {});  // the page works without it
 }
 
 draw();
-resumeKeptGame();
+resume();

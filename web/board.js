@@ -33,8 +33,8 @@ const board = new Chessboard(element, {
     {
       class: Accessibility,
       props: {
-        language: 'en', keyboardMoveInput: true, movePieceForm: false, boardAsTable: false,
-        piecesAsList: false, brailleNotationInAlt: false,
+        language: 'en', keyboardMoveInput: true, movePieceForm: false, boardAsTable: true,
+        piecesAsList: true, brailleNotationInAlt: false,
       },
     },
   ],
@@ -100,6 +100,11 @@ export function clearTargets() {
 // Asks which piece colour's pawn on square becomes: chosen(letter) with 'q', 'r', 'b' or 'n',
 // or chosen(null) when the person declines.
 export function askForPiece(square, colour, chosen) {
+  // The dialog gives the focus back to where it was once it closes; from a control below the
+  // fold on a phone that would scroll the page under the person's tap. The board itself takes
+  // the focus first, without scrolling, so the focus comes back to the board.
+  const svg = element.querySelector('svg[tabindex]');
+  if (svg && !element.contains(document.activeElement)) svg.focus({ preventScroll: true });
   board.showPromotionDialog(square, colour, (result) => chosen(result?.piece ? result.piece.charAt(1) : null));
 }
 

@@ -14,12 +14,14 @@ export function drawPage(view, person) {
   drawMoves(view);
   drawStatus(view);
   // A box the person is writing in keeps what they wrote until the game changes.
-  if (!$('pgn').dataset.edited) $('pgn').value = view.pgn;
-  if (!$('fen').dataset.edited) $('fen').value = view.liveFen;
+  if (!$('pgn').dataset.edited && $('pgn').value !== view.pgn) $('pgn').value = view.pgn;
+  if (!$('fen').dataset.edited && $('fen').value !== view.liveFen) $('fen').value = view.liveFen;
   $('side').value = person;
   $('take-back').disabled = !view.canTakeBack;
-  $('first').disabled = $('back').disabled = view.ply === 0;
-  $('forward').disabled = $('last').disabled = view.ply === view.plies;
+  $('resign').disabled = view.over;
+  // At either end a step button says it does nothing but keeps the focus it has.
+  for (const [id, off] of [['first', view.ply === 0], ['back', view.ply === 0], ['forward', view.ply === view.plies],
+    ['last', view.ply === view.plies]]) $(id).setAttribute('aria-disabled', String(off));
   $('to-live').hidden = view.live;
 }
 
@@ -32,17 +34,27 @@ export function drawStatus(view) {
 }
 
 // The move list: numbered rows of two moves, each a button that shows its position, the
-// result after the last, and always the move shown in view.
+// result after the last, and always the move shown in view. Only the rows that changed are
+// drawn again, so a long game costs no more than a short one.
 function drawMoves(view) {
   const list = $('moves');
-  list.replaceChildren(...view.rows.map(({ number, cells }) => {
+  list.querySelector('li.result')?.remove();
+  view.rows.forEach(({ number, cells }, index) => {
+    const key = `${number}.${cells.map((cell) => cell?.san ?? '…').join(' ')}`;
+    const drawn = list.children[index];
+    if (drawn?.dataset.key === key) return;
     const row = document.createElement('li');
+    row.dataset.key = key;
     const numbering = document.createElement('span');
     numbering.className = 'number';
     numbering.textContent = `${number}.`;
     row.append(numbering, ...cells.map(moveCell));
-    return row;
-  }));
+    if (drawn) drawn.replaceWith(row);
+    else list.append(row);
+  });
+  while (list.children.length > view.rows.length) list.lastElementChild.remove();
+  list.querySelector('[aria-current]')?.removeAttribute('aria-current');
+  list.querySelector(`button[data-ply="${view.ply}"]`)?.setAttribute('aria-current', 'step');
   if (view.result) {
     const row = document.createElement('li');
     row.className = 'result';
@@ -69,7 +81,6 @@ function moveCell(cell) {
   button.className = 'move';
   button.textContent = cell.san;
   button.dataset.ply = cell.ply;
-  if (cell.current) button.setAttribute('aria-current', 'step');
   return button;
 }
 
@@ -99,6 +110,12 @@ export function say(text) {
 export function sayBesideMoveBox(text) {
   $('move-message').textContent = text;
   if (text) $('move-message').scrollIntoView({ block: 'nearest' });
+}
+
+// Why the board took no move, in the status, which stays in view.
+export function sayOnBoard(text) {
+  $('board-message').textContent = text;
+  $('board-message').hidden = !text;
 }
 
 // Tells screen readers what happened.
@@ -167,4 +184,54 @@ export function download(text, name, type) {
   link.download = name;
   link.click();
   setTimeout(() => URL.revokeObjectURL(url), 10000);
+}
+
+// The list of games: each with its date, colours, result and first moves, and buttons to
+// open, download and delete it; the tab's own game marked, an unreadable one said as such.
+// items: saved.js's listGames, each with its words (view.js's entryOf).
+export function drawGames(items, currentId) {
+  $('games').replaceChildren(...items.map((item) => {
+    const entry = document.createElement('li');
+    const words = document.createElement('p');
+    const id = item.record?.id;
+    if (item.words.unreadable) {
+      words.textContent = item.words.unreadable;
+      entry.className = 'unreadable';
+    } else {
+      const { when, players, result, opening } = item.words;
+      words.textContent = `${when} · ${players} · ${result} · ${opening}`;
+    }
+    entry.append(words);
+    const buttons = document.createElement('div');
+    buttons.className = 'row';
+    const button = (action, text, label) => {
+      const made = document.createElement('button');
+      made.type = 'button';
+      made.dataset.action = action;
+      made.dataset.key = item.key;
+      if (id) made.dataset.id = id;
+      made.textContent = text;
+      made.setAttribute('aria-label', `${label}: ${words.textContent}`);
+      return made;
+    };
+    if (id === currentId) {
+      entry.setAttribute('aria-current', 'true');
+      const mark = document.createElement('strong');
+      mark.textContent = 'This game';
+      buttons.append(mark);
+    } else if (id) {
+      buttons.append(button('open', 'Open', 'Open'));
+    }
+    buttons.append(button('download', item.record ? 'Download PGN' : 'Download as text', 'Download'));
+    if (id !== currentId) buttons.append(button('delete', 'Delete', 'Delete'));
+    entry.append(buttons);
+    return entry;
+  }));
+  $('games-empty').hidden = items.length > 0;
+}
+
+// The sentence while the browser does not keep the game (null: it does again).
+export function drawStorage(unkept) {
+  $('storage-warning').hidden = !unkept;
+  $('storage-text').textContent = unkept ?? '';
 }

@@ -1,21 +1,30 @@
 // The game as one value, and every change of it as a function from one game to the next.
-// A game is { startFen, moves, person, tags, orientation, link, loadedPlies, shown }: the
-// start position, the moves since in UCI notation, the colour the person plays ('w' or 'b'),
-// the PGN tags (without Result, SetUp and FEN, which follow from the game), the colour at the
+// A game is { id, created, startFen, moves, person, tags, orientation, link, loadedPlies,
+// resigned, shown }: its name in the list of games and the time it began, the start
+// position, the moves since in UCI notation, the colour the person plays ('w' or 'b'), the
+// PGN tags (without Result, SetUp and FEN, which follow from the game), the colour at the
 // board's foot, the link it was started from ('' for none), how many of its moves it came
-// with (from a PGN, a link or the kept game), and the number of moves shown while looking
-// back (null: the latest position). It is what the page keeps in the browser and what a
-// link carries; a game value is never changed, so it can be drawn, kept and compared freely.
-import { Chess } from './vendor/chess.js/chess.js';
+// with (from a PGN or a link), the colour that resigned (null: none), and the number of
+// moves shown while looking back (null: the latest position). A game value is never
+// changed, so it can be drawn, kept and compared freely.
+//
+// Each value has its line beside it: the SAN of each move and the FEN after each, made once
+// when the value is made from the one before (one move more or fewer), so that an update
+// never plays the game again from its start.
+import { Chess, DEFAULT_POSITION } from './vendor/chess.js/chess.js';
 import { gameEnd, positionProblem } from './rules.js';
 import { gameOfLink, linkFragment } from './saved.js';
 
 export const START_FEN = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
+// The longest link the page opens: 2,000 plies, more than any game played over the board.
+export const LINK_MOVES = 2000;
 const UCI_MOVE = /^[a-h][1-8][a-h][1-8][qrbn]?$/;
 const DERIVED_TAGS = ['Result', 'SetUp', 'FEN'];
+const ROSTER = { Event: '?', Site: '?', Date: '????.??.??', Round: '?', White: '?', Black: '?' };
 
 const uciOf = (move) => move.from + move.to + (move.promotion ?? '');
 const other = (colour) => (colour === 'w' ? 'b' : 'w');
+const colourName = (colour) => (colour === 'w' ? 'White' : 'Black');
 
 // Plays move (UCI, SAN or { from, to, promotion }) in chess: chess.js's move, or null when
 // it is not legal there.
@@ -33,37 +42,69 @@ function ownTags(tags) {
   return Object.fromEntries(Object.entries(tags).filter(([name]) => !DERIVED_TAGS.includes(name)));
 }
 
-// Sets the PGN header of chess: the tags given, and the result it has reached ('*' while
-// the game goes on).
-function headed(chess, tags = {}) {
-  for (const [name, value] of Object.entries(tags)) chess.setHeader(name, value);
-  chess.setHeader('Result', gameEnd(chess)?.result ?? '*');
-  return chess;
+// Each game value's line: { sans, fens }, fens[0] the start position.
+const lines = new WeakMap();
+
+// Plays moves from fen: the line and the moves in UCI notation, or the first move that is
+// not legal there.
+function lineFrom(fen, moves) {
+  const chess = new Chess(fen);
+  const line = { sans: [], fens: [chess.fen()], uci: [] };
+  for (const move of moves) {
+    const made = playIn(chess, move);
+    if (!made) return { illegal: move };
+    line.sans.push(made.san);
+    line.fens.push(made.after);
+    line.uci.push(uciOf(made));
+  }
+  return { line };
 }
 
-// chess.js standing after the first plies moves of game, with its header.
-function replay(game, plies = game.moves.length) {
-  const chess = new Chess(game.startFen);
-  for (const move of game.moves.slice(0, plies)) playIn(chess, move);
-  return headed(chess, game.tags);
+function lineOf(game) {
+  if (!lines.has(game)) lines.set(game, lineFrom(game.startFen, game.moves).line);
+  return lines.get(game);
 }
+
+// chess.js standing at the position after ply of the game's moves: made afresh from its FEN,
+// so it knows nothing of the moves before (the game's own functions below do).
+export const chessAt = (game, ply) => new Chess(lineOf(game).fens[ply]);
+export const isLive = (game) => game.shown === null;
+export const shownPly = (game) => game.shown ?? game.moves.length;
+export const sansOf = (game) => lineOf(game).sans;
+export const fenAt = (game, ply) => lineOf(game).fens[ply];
 
 // chess.js at the game's latest position, made once per game value. It belongs to the value:
 // read it, never move in it.
 const latest = new WeakMap();
 export function chessOf(game) {
-  if (!latest.has(game)) latest.set(game, replay(game));
+  if (!latest.has(game)) latest.set(game, chessAt(game, game.moves.length));
   return latest.get(game);
 }
 
-// chess.js at the position shown.
-export function shownChess(game) {
-  return isLive(game) ? chessOf(game) : replay(game, game.shown);
+// Whether the latest position has stood three times, the side to move and the rights the
+// same (a FEN's first four fields; chess.js names an en passant square only where a capture
+// is possible). Only the positions since the last capture or pawn move can repeat it.
+function repeated(game) {
+  const { fens } = lineOf(game);
+  const key = (fen) => fen.split(' ').slice(0, 4).join(' ');
+  const last = key(fens.at(-1));
+  const since = Number(fens.at(-1).split(' ')[4]) || 0;
+  let count = 0;
+  for (let i = Math.max(0, fens.length - 1 - since); i < fens.length; i++) if (key(fens[i]) === last) count += 1;
+  return count >= 3;
 }
 
-export const isLive = (game) => game.shown === null;
-export const shownPly = (game) => game.shown ?? game.moves.length;
-export const endOf = (game) => gameEnd(chessOf(game));
+// How the game has ended ({ result, winner, reason }, rules.js), or null while it goes on.
+const ends = new WeakMap();
+export function endOf(game) {
+  if (!ends.has(game)) {
+    const winner = game.resigned ? other(game.resigned) : null;
+    ends.set(game, game.resigned
+      ? { result: winner === 'w' ? '1-0' : '0-1', winner, reason: 'resignation' }
+      : gameEnd(chessOf(game), repeated(game)));
+  }
+  return ends.get(game);
+}
 
 // The colour to move after the first plies moves.
 export function turnAfter(game, plies = game.moves.length) {
@@ -71,41 +112,58 @@ export function turnAfter(game, plies = game.moves.length) {
   return plies % 2 ? other(first) : first;
 }
 
+// A name for a new game in the list: the time, and a random part for games begun in the
+// same millisecond in two tabs.
+export function newGameId(now = Date.now()) {
+  return `${now.toString(36)}-${Math.random().toString(36).slice(2, 8)}`;
+}
+
 // A game from fen with moves (UCI or SAN) played since: { game }, or { problem } with a
 // sentence when fen cannot start a game or a move is not legal there. The person plays
 // person (by default the side to move after the moves), with the board turned to orientation
-// (by default the person's colour).
-export function startGame(fen, { person = null, moves = [], tags = {}, link = '', orientation = null } = {}) {
+// (by default the person's colour). loadedPlies: how many of the moves it came with (all of
+// them unless told).
+export function startGame(fen, {
+  person = null, moves = [], tags = {}, link = '', orientation = null, loadedPlies = moves.length,
+  resigned = null, id = newGameId(), created = new Date().toISOString(),
+} = {}) {
   const problem = positionProblem(fen);
-  if (problem) return { problem: `That position cannot start a game: ${problem}. The game is unchanged.` };
-  const chess = new Chess(fen);
-  for (const move of moves) {
-    if (!playIn(chess, move)) return { problem: `The move ${move} is not legal there. The game is unchanged.` };
-  }
-  const colour = person ?? chess.turn();
+  if (problem) return { problem: `That position cannot start a game: ${problem}.` };
+  const { line, illegal } = lineFrom(fen, moves);
+  if (!line) return { problem: `The move ${illegal} is not legal there.` };
+  const colour = person ?? line.fens.at(-1).split(' ')[1];
   const game = {
-    startFen: fen, moves: chess.history({ verbose: true }).map(uciOf), person: colour, tags: ownTags(tags),
-    orientation: orientation ?? colour, link, loadedPlies: moves.length, shown: null,
+    id, created, startFen: fen, moves: line.uci, person: colour, tags: ownTags(tags),
+    orientation: orientation ?? colour, link, loadedPlies: Math.min(loadedPlies, moves.length), resigned, shown: null,
   };
-  latest.set(game, headed(chess, game.tags));
+  lines.set(game, { sans: line.sans, fens: line.fens });
   return { game };
 }
 
 // The game after move (UCI or { from, to, promotion }) from its latest position, by either
-// side, with the move's SAN: { game, san }, or null when it is not legal there. A position
-// looked back at stays shown.
+// side, with the move's SAN: { game, san }, or null when it is not legal there or the game
+// is over. A position looked back at stays shown.
 export function playMove(game, move) {
-  const chess = replay(game);
-  const made = playIn(chess, move);
+  if (game.resigned) return null;
+  const made = playIn(new Chess(fenAt(game, game.moves.length)), move);
   if (!made) return null;
+  const line = lineOf(game);
   const next = { ...game, moves: [...game.moves, uciOf(made)] };
-  latest.set(next, headed(chess));
+  lines.set(next, { sans: [...line.sans, made.san], fens: [...line.fens, made.after] });
   return { game: next, san: made.san };
+}
+
+// The game with its first plies moves, the latest position shown.
+function cut(game, plies, changes = {}) {
+  const line = lineOf(game);
+  const next = { ...game, ...changes, moves: game.moves.slice(0, plies), shown: null };
+  lines.set(next, { sans: line.sans.slice(0, plies), fens: line.fens.slice(0, plies + 1) });
+  return next;
 }
 
 // Whether the person has a move of theirs to take back.
 export function canTakeBack(game) {
-  return game.moves.some((move, ply) => turnAfter(game, ply) === game.person);
+  return !game.resigned && game.moves.some((move, ply) => turnAfter(game, ply) === game.person);
 }
 
 // The game back at the person's last move: the engine's reply (if any) and that move go,
@@ -114,7 +172,13 @@ export function takeBack(game) {
   if (!canTakeBack(game)) return game;
   let plies = game.moves.length;
   do plies -= 1; while (plies > 0 && turnAfter(game, plies) !== game.person);
-  return { ...game, moves: game.moves.slice(0, plies), loadedPlies: Math.min(game.loadedPlies, plies), shown: null };
+  return cut(game, plies, { loadedPlies: Math.min(game.loadedPlies, plies) });
+}
+
+// The game resigned by the person, or as it was when it is already over.
+export function resign(game) {
+  if (endOf(game)) return game;
+  return cut(game, game.moves.length, { resigned: game.person });
 }
 
 // The game showing the position after ply of its moves (clamped to the game), the latest
@@ -122,21 +186,56 @@ export function takeBack(game) {
 export function showPly(game, ply) {
   const plies = game.moves.length;
   const shown = Math.max(0, Math.min(plies, ply));
-  return { ...game, shown: shown === plies ? null : shown };
+  const next = { ...game, shown: shown === plies ? null : shown };
+  lines.set(next, lineOf(game));
+  return next;
 }
 
 export function flipBoard(game) {
-  return { ...game, orientation: other(game.orientation) };
+  const next = { ...game, orientation: other(game.orientation) };
+  lines.set(next, lineOf(game));
+  return next;
 }
 
-// What the browser keeps of the game (saved.js), and the game kept.
-export function keptForm({ startFen, moves, person, tags, orientation, link }) {
-  return { startFen, moves, person, tags, orientation, link };
+// --- The game in the list, as a link and as PGN -------------------------------------------------
+
+// The moves as PGN movetext: "1. e4 e5 2. Nf3", from a start with Black to move "7. ... f6".
+function movetext(game, plies = game.moves.length) {
+  const sans = sansOf(game).slice(0, plies);
+  let number = Number(game.startFen.split(' ')[5]) || 1;
+  const words = [];
+  sans.forEach((san, ply) => {
+    const colour = turnAfter(game, ply);
+    if (colour === 'w') words.push(`${number}.`);
+    else if (ply === 0) words.push(`${number}. ...`);
+    words.push(san);
+    if (colour === 'b') number += 1;
+  });
+  return words.join(' ');
 }
 
-export function gameOfKept({ startFen, moves, person, tags, orientation, link }) {
-  return startGame(startFen, { person, moves, tags, orientation, link });
+// The game's first moves, to tell it apart in the list.
+export const openingOf = (game) => movetext(game, 6) + (game.moves.length > 6 ? ' …' : '');
+
+// What the page keeps of the game in the list (saved.js), with its result and first moves
+// for the list to show without playing it again.
+export function recordOf(game) {
+  const { id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned } = game;
+  return {
+    id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned,
+    result: endOf(game)?.result ?? '*', opening: openingOf(game),
+  };
 }
+
+// The game of a kept record: { game } or { problem }.
+export function gameOfRecord({ id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned }) {
+  return startGame(startFen, { id, created, person, moves, tags, orientation, link, loadedPlies, resigned });
+}
+
+// A game worth keeping: one with a move, or one that came from somewhere (a link, a PGN, a
+// FEN). An untouched new game is not kept, so the list holds no empty games.
+export const isWorthKeeping = (game) => game.moves.length > 0 || game.link !== '' ||
+  game.startFen !== START_FEN || Object.keys(game.tags).length > 0 || game.resigned !== null;
 
 // A link's fragment for the game: its start position and moves.
 export const linkOf = (game) => linkFragment(game.startFen, game.moves);
@@ -144,50 +243,79 @@ export const linkOf = (game) => linkFragment(game.startFen, game.moves);
 // The game a link's fragment carries, played to its latest move by the side to move then:
 // { game }, { problem }, or null when the fragment carries no game.
 export function gameOfLinkFragment(hash) {
-  const linked = gameOfLink(hash);
+  const linked = gameOfLink(hash, LINK_MOVES);
   if (!linked) return null;
+  if (linked.tooLong) {
+    return { problem: `The link holds ${linked.tooLong.toLocaleString('en')} moves or more; the page opens links ` +
+      `of up to ${LINK_MOVES.toLocaleString('en')} moves.` };
+  }
   const fen = linked.fen.trim().split(/\s+/).join(' ');
-  if (!fen) return { problem: 'The link holds no position. The game is unchanged.' };
-  return startGame(fen, { moves: linked.moves, link: hash });
+  if (!fen) return { problem: 'The link holds no position.' };
+  return startGame(fen, { moves: linked.moves, link: hash.slice(0, 200) });
 }
 
 // A game from the text of the FEN box, the person playing the side to move.
 export function gameOfFen(text) {
   const fen = text.trim().split(/\s+/).join(' ');
-  if (!fen) return { problem: 'The FEN box is empty. The game is unchanged.' };
-  return startGame(fen);
+  if (!fen) return { problem: 'The FEN box is empty.' };
+  return startGame(fen, { loadedPlies: 0 });
 }
 
 // A PGN's game: its start position (a FEN tag or the usual one), moves and tags, the person
 // playing the side to move; { game } or { problem }.
 export function gameOfPgn(text) {
-  if (!text.trim()) return { problem: 'The PGN box is empty: paste a game into it first. The game is unchanged.' };
+  if (!text.trim()) return { problem: 'The PGN box is empty: paste a game into it first.' };
   if ((text.match(/^\s*\[Event /gm) ?? []).length > 1) {
-    return { problem: 'That text holds more than one game: paste one game at a time. The game is unchanged.' };
+    return { problem: 'That text holds more than one game: paste one game at a time.' };
   }
   const chess = new Chess();
   try {
     chess.loadPgn(text);
   } catch (error) {
-    const reason = error.message.replace(/([^.!?])$/, '$1.');
-    return { problem: `That PGN could not be read: ${reason} The game is unchanged.` };
+    return { problem: `That PGN could not be read: ${error.message.replace(/([^.!?])$/, '$1.')}` };
   }
   const history = chess.history({ verbose: true });
   const start = history.length ? history[0].before : chess.fen();
   return startGame(start, { moves: history.map(uciOf), tags: chess.getHeaders() });
 }
 
+const quoted = (value) => `"${String(value).replaceAll('\\', '\\\\').replaceAll('"', '\\"')}"`;
+
+// The game as PGN: the seven tags first, SetUp and FEN for another start, the game's own
+// tags, then the moves and the result. extraTags fill in what the game's tags leave open.
+export function pgnOf(game, extraTags = {}) {
+  const setUp = game.startFen === DEFAULT_POSITION ? {} : { SetUp: '1', FEN: game.startFen };
+  const tags = { ...ROSTER, Result: '*', ...setUp, ...game.tags };
+  for (const [name, value] of Object.entries(extraTags)) if (/^[?.]*$/.test(tags[name] ?? '')) tags[name] = value;
+  tags.Result = endOf(game)?.result ?? '*';
+  const header = Object.entries(tags).map(([name, value]) => `[${name} ${quoted(value)}]`).join('\n');
+  return `${header}\n\n${[movetext(game), tags.Result].filter(Boolean).join(' ')}`;
+}
+
 // The game as the text of a .pgn file: its date (today, 'YYYY.MM.DD', unless it has one),
 // its players (the person as "Player" and the engine by its name, unless the tags name
 // them) and its result.
 export function pgnFile(game, { today, engineName }) {
-  const chess = new Chess();
-  chess.loadPgn(chessOf(game).pgn());
-  const headers = chess.getHeaders();
-  const named = (value) => value && value !== '?';
-  if (!/^\d{4}\.\d\d\.\d\d$/.test(headers.Date ?? '')) chess.setHeader('Date', today);
-  for (const [tag, colour] of [['White', 'w'], ['Black', 'b']]) {
-    if (!named(headers[tag])) chess.setHeader(tag, game.person === colour ? 'Player' : engineName);
-  }
-  return `${chess.pgn()}\n`;
+  const dated = /^\d{4}\.\d\d\.\d\d$/.test(game.tags.Date ?? '') ? {} : { Date: today };
+  const players = game.person === 'w' ? { White: 'Player', Black: engineName } : { White: engineName, Black: 'Player' };
+  return `${pgnOf(game, { ...dated, ...players })}\n`;
+}
+
+// A sentence on how the game ended, for the person who played it.
+export function endText(game, end = endOf(game)) {
+  const result = end.result.replace('1/2-1/2', '½–½').replace('-', '–');
+  if (end.reason === 'resignation') return `You resigned: Morvane wins (${result}).`;
+  if (end.reason !== 'checkmate') return `Draw by ${end.reason} (${result}).`;
+  // A game that came finished (from a PGN, say) was not played against Morvane here.
+  const played = game.moves.length > game.loadedPlies;
+  const winner = !played ? `${colourName(end.winner)} wins` : end.winner === game.person ? 'you win' : 'Morvane wins';
+  return `Checkmate: ${winner} (${result}).`;
+}
+
+// The game under a new name in the list, begun now: the moves a tab made in a game that
+// another tab has played on meanwhile are kept so, beside the other tab's.
+export function asNewGame(game) {
+  const next = { ...game, id: newGameId(), created: new Date().toISOString() };
+  lines.set(next, lineOf(game));
+  return next;
 }

@@ -115,8 +115,9 @@ function choose(candidates, promotion) {
 }
 
 // How the game in chess has ended, or null while it goes on: the PGN result and the
-// reason, and who won ('w', 'b' or null for a draw).
-export function gameEnd(chess) {
+// reason, and who won ('w', 'b' or null for a draw). repeated: whether the position has stood
+// three times (chess.js counts only the moves it has played itself).
+export function gameEnd(chess, repeated = chess.isThreefoldRepetition()) {
   if (chess.isCheckmate()) {
     const winner = other(chess.turn());
     return { result: winner === 'w' ? '1-0' : '0-1', winner, reason: 'checkmate' };
@@ -124,7 +125,7 @@ export function gameEnd(chess) {
   const draw = (reason) => ({ result: '1/2-1/2', winner: null, reason });
   if (chess.isStalemate()) return draw('stalemate');
   if (chess.isInsufficientMaterial()) return draw('insufficient material');
-  if (chess.isThreefoldRepetition()) return draw('threefold repetition');
+  if (repeated) return draw('threefold repetition');
   if (chess.isDrawByFiftyMoves()) return draw('the fifty-move rule');
   return null;
 }

@@ -1,7 +1,11 @@
 // What the page shows, computed once per draw from the game (game.js) and the engine's state:
 // the position shown with its marks, the move list, the status and its words, and whether
 // the person may move now (and if not, why). The page is drawn from this alone (draw.js).
-import { canTakeBack, chessOf, endOf, isLive, shownChess, shownPly } from './game.js';
+// Each draw costs the same at any length of game: the positions and moves come from the
+// game's line, never from playing it again.
+import {
+  canTakeBack, chessAt, chessOf, endOf, endText, fenAt, isLive, pgnOf, sansOf, shownPly, turnAfter,
+} from './game.js';
 
 const colourName = (colour) => (colour === 'w' ? 'White' : 'Black');
 
@@ -9,27 +13,28 @@ const colourName = (colour) => (colour === 'w' ? 'White' : 'Black');
 // has answered, failure its sentence once it has failed (else null), thinking while it
 // searches, promotion while the person's pawn waits for its piece.
 export function viewOf(game, engine) {
-  const chess = chessOf(game), shown = shownChess(game), end = endOf(game);
-  const state = stateOf(game, engine, end);
+  const ply = shownPly(game), end = endOf(game);
+  const shown = isLive(game) ? chessOf(game) : chessAt(game, ply);
   const refusal = whyNoMove(game, engine, end);
-  const lastMove = shown.history({ verbose: true }).at(-1);
-  const king = shown.inCheck() ? shown.findPiece({ type: 'k', color: shown.turn() })[0] : null;
+  const lastMove = ply > 0 ? game.moves[ply - 1] : null;
+  const inCheck = shown.inCheck();
   return {
-    state,
+    state: stateOf(game, engine, end),
     status: statusText(game, engine, end),
     refusal,
     mayMove: refusal === null,
-    fen: shown.fen(),
-    lastMove: lastMove ? { from: lastMove.from, to: lastMove.to } : null,
-    check: king ? { square: king, mate: shown.isCheckmate() } : null,
-    rows: moveRows(game, chess.history()),
+    fen: fenAt(game, ply),
+    lastMove: lastMove ? { from: lastMove.slice(0, 2), to: lastMove.slice(2, 4) } : null,
+    check: inCheck ? { square: shown.findPiece({ type: 'k', color: shown.turn() })[0], mate: shown.isCheckmate() } : null,
+    rows: moveRows(game),
     result: end?.result ?? null,
+    over: Boolean(end),
     plies: game.moves.length,
-    ply: shownPly(game),
+    ply,
     live: isLive(game),
     canTakeBack: canTakeBack(game),
-    pgn: chess.pgn(),
-    liveFen: chess.fen(),
+    pgn: pgnOf(game),
+    liveFen: fenAt(game, game.moves.length),
   };
 }
 
@@ -40,7 +45,7 @@ function stateOf(game, engine, end) {
   if (end) return 'over';
   if (!isLive(game)) return 'looking-back';
   if (!engine.ready) return 'starting';
-  return chessOf(game).turn() === game.person ? 'waiting' : 'thinking';
+  return turnAfter(game) === game.person ? 'waiting' : 'thinking';
 }
 
 // The status line's words for the game as it stands.
@@ -49,43 +54,34 @@ function statusText(game, engine, end) {
   if (end) return endText(game, end);
   if (!isLive(game)) return 'You are looking back at the game. Play goes on from its latest move.';
   if (!engine.ready) return 'Starting the engine…';
-  const chess = chessOf(game);
-  if (chess.turn() === game.person) return chess.inCheck() ? 'Check! Your move.' : 'Your move.';
+  if (turnAfter(game) === game.person) return chessOf(game).inCheck() ? 'Check! Your move.' : 'Your move.';
   return engine.thinking ? 'Morvane is thinking…' : 'Morvane is to move.';
 }
 
-function endText(game, end) {
-  const result = end.result.replace('1/2-1/2', '½–½').replace('-', '–');
-  if (end.reason !== 'checkmate') return `Draw by ${end.reason} (${result}).`;
-  // A game that came finished (from a PGN, say) was not played against Morvane here.
-  const played = game.moves.length > game.loadedPlies;
-  const winner = !played ? `${colourName(end.winner)} wins` : end.winner === game.person ? 'you win' : 'Morvane wins';
-  return `Checkmate: ${winner} (${result}).`;
-}
-
-// Why the person cannot move now, or null when they can.
+// Why the person cannot move now, or null when they can. The words name no key, since they
+// are said wherever the person is (the board, the move box).
 function whyNoMove(game, engine, end) {
   if (engine.failure) return engine.failure;
   if (!engine.ready) return 'Morvane is still starting; your move can follow in a moment.';
   if (end) return 'The game is over: start a new game, or take back your last move.';
-  if (!isLive(game)) return 'You are looking back at the game: press End (or ») to play on from its latest move.';
+  if (!isLive(game)) return 'You are looking back at the game: choose "Back to the game" (or ») to play on from its latest move.';
   if (engine.promotion) return 'Choose the piece for your pawn first.';
-  if (engine.thinking || chessOf(game).turn() !== game.person) {
+  if (engine.thinking || turnAfter(game) !== game.person) {
     return 'Morvane is thinking: your move comes after its move.';
   }
   return null;
 }
 
-// The move list as numbered rows of two cells: { number, cells }, each cell { san, ply,
-// current } (ply: the moves played up to and with it; current: it is the move shown), or null
-// for the gap before a first move by Black.
-function moveRows(game, history) {
+// The move list as numbered rows of two cells: { number, cells }, each cell { san, ply }
+// (ply: the moves played up to and with it), or null for the gap before a first move by Black.
+function moveRows(game) {
   const [, side, , , , fullmove] = game.startFen.split(' ');
   const firstIsBlack = side === 'b';
   const firstNumber = Number(fullmove) || 1;
-  const cells = (firstIsBlack ? [null, ...history] : history).map((san, index) => {
+  const sans = sansOf(game);
+  const cells = (firstIsBlack ? [null, ...sans] : sans).map((san, index) => {
     const ply = index + (firstIsBlack ? 0 : 1);
-    return san === null ? null : { san, ply, current: ply === shownPly(game) };
+    return san === null ? null : { san, ply };
   });
   const rows = [];
   for (let i = 0; i < cells.length; i += 2) rows.push({ number: firstNumber + i / 2, cells: cells.slice(i, i + 2) });
@@ -97,7 +93,26 @@ function moveRows(game, history) {
 export function shownMoveText(game, status) {
   const ply = shownPly(game), plies = game.moves.length;
   if (ply === 0) return 'The start position.';
-  const move = chessOf(game).history({ verbose: true })[ply - 1];
   const latest = ply === plies ? ` The latest move. ${status}` : '';
-  return `After ${colourName(move.color)}'s ${move.san}, move ${ply} of ${plies}.${latest}`;
+  return `After ${colourName(turnAfter(game, ply - 1))}'s ${sansOf(game)[ply - 1]}, move ${ply} of ${plies}.${latest}`;
+}
+
+// A game of the list (saved.js's listGames) in words: { when, players, result, opening }, or
+// for an item the page cannot read { unreadable } with a sentence.
+export function entryOf(item) {
+  if (!item.record) {
+    return {
+      unreadable: item.unreadable === 'newer'
+        ? 'A game kept by a newer version of this page, kept as it is: download it, or open this page\'s newer version.'
+        : 'A kept game that could not be read, kept as it is: download it as text.',
+    };
+  }
+  const { record } = item;
+  const date = new Date(record.created);
+  const when = Number.isNaN(date.getTime()) ? 'Some time ago'
+    : date.toLocaleString('en-GB', { day: 'numeric', month: 'short', year: 'numeric', hour: '2-digit', minute: '2-digit' });
+  const players = `You (${colourName(record.person)}) against Morvane`;
+  const result = record.resigned ? `${record.result.replace('-', '–')}, you resigned`
+    : record.result === '*' ? 'in progress' : record.result.replace('1/2-1/2', '½–½').replace('-', '–');
+  return { when, players, result, opening: record.opening || 'No move yet' };
 }

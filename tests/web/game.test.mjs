@@ -1,17 +1,15 @@
 // The game as a value (web/game.js) and the view drawn from it (web/view.js), under Node.js's
-// own test runner, from the page's built folder (MORVANE_WEB), where chess.js stands beside them.
+// own test runner.
 import assert from 'node:assert/strict';
-import path from 'node:path';
 import { test } from 'node:test';
-import { pathToFileURL } from 'node:url';
+import { load } from './page_modules.mjs';
 
-const web = process.env.MORVANE_WEB ?? 'build/web';
-const load = (file) => import(pathToFileURL(path.resolve(web, file)).href);
 const {
-  START_FEN, canTakeBack, chessOf, gameOfFen, gameOfKept, gameOfLinkFragment, gameOfPgn, keptForm, linkOf, pgnFile,
-  playMove, showPly, startGame, takeBack,
+  START_FEN, LINK_MOVES, asNewGame, canTakeBack, chessOf, endOf, gameOfFen, gameOfLinkFragment, gameOfPgn,
+  gameOfRecord, isWorthKeeping, linkOf, pgnFile, pgnOf, playMove, recordOf, resign, showPly, startGame, takeBack,
 } = await load('game.js');
-const { shownMoveText, viewOf } = await load('view.js');
+const { entryOf, shownMoveText, viewOf } = await load('view.js');
+const { Chess } = await (await import('./page_modules.mjs')).loadChess();
 
 const started = (fen = START_FEN, options = {}) => startGame(fen, options).game;
 const after = (moves, options = {}) => started(START_FEN, { moves, ...options });
@@ -20,15 +18,19 @@ const ready = { ready: true, failure: null, thinking: false, promotion: false };
 
 test('a game starts from a position and moves in any notation, or says why not', () => {
   const game = after(['e4', 'e7e5', 'Nf3'], { tags: { Event: 'Club', Result: '1-0', FEN: 'x' } });
-  assert.deepEqual(game, {
+  const { id, created, ...rest } = game;
+  assert.deepEqual(rest, {
     startFen: START_FEN, moves: ['e2e4', 'e7e5', 'g1f3'], person: 'b', tags: { Event: 'Club' }, orientation: 'b',
-    link: '', loadedPlies: 3, shown: null,
+    link: '', loadedPlies: 3, resigned: null, shown: null,
   });
+  assert.match(id, /^[0-9a-z]+-[0-9a-z]+$/);
+  assert.ok(!Number.isNaN(Date.parse(created)));
+  assert.notEqual(after([]).id, after([]).id, 'each game its own name in the list');
   assert.equal(chessOf(game).getHeaders().Result, '*', 'the result follows from the game');
   assert.equal(after([], { person: 'b', orientation: 'w' }).orientation, 'w');
-  assert.match(startGame('8/8/3kK3/8/8/8/8/8 w - - 0 1').problem, /^That position cannot start a game: .*side by side\. /);
+  assert.match(startGame('8/8/3kK3/8/8/8/8/8 w - - 0 1').problem, /^That position cannot start a game: .*side by side\.$/);
   assert.equal(startGame(START_FEN, { moves: ['e2e4', 'e2e4'] }).problem,
-    'The move e2e4 is not legal there. The game is unchanged.');
+    'The move e2e4 is not legal there.');
 });
 
 test('moves, take-backs and looking back give new games and leave the old ones be', () => {
@@ -37,7 +39,6 @@ test('moves, take-backs and looking back give new games and leave the old ones b
   assert.equal(san, 'e5');
   assert.deepEqual(next.moves, ['e2e4', 'e7e5']);
   assert.deepEqual(game.moves, ['e2e4'], 'the game before is unchanged');
-  assert.equal(chessOf(game).history().length, 1);
   assert.equal(playMove(next, { from: 'e1', to: 'e3' }), null, 'an illegal move');
   assert.equal(playMove(next, { from: 'g1', to: 'f3' }).san, 'Nf3');
 
@@ -59,15 +60,32 @@ test('moves, take-backs and looking back give new games and leave the old ones b
   assert.equal(takeBack(showPly(after(['e2e4', 'e7e5'], { person: 'w' }), 1)).shown, null);
 });
 
-test('the kept form, the link and the PGN file carry the game', () => {
-  const game = after(['e2e4', 'e7e5'], { person: 'w', tags: { Event: 'Club' }, orientation: 'b' });
-  assert.deepEqual(gameOfKept(keptForm(game)).game, { ...game, loadedPlies: 2 });
+test('the kept record, the link and the PGN file carry the game', () => {
+  const game = playMove(after(['e2e4'], { person: 'w', tags: { Event: 'Club' }, orientation: 'b' }), 'e7e5').game;
+  const record = recordOf(game);
+  assert.equal(record.result, '*');
+  assert.equal(record.opening, '1. e4 e5');
+  const { shown, ...kept } = gameOfRecord(JSON.parse(JSON.stringify(record))).game;
+  assert.deepEqual({ ...kept, shown }, game, 'the same game, the moves played here counted as played');
+  assert.equal(game.loadedPlies, 1);
+  assert.equal(recordOf(after(SCHOLAR.concat())).opening, '1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 …');
+  const forked = asNewGame(game);
+  assert.notEqual(forked.id, game.id);
+  assert.deepEqual(forked.moves, game.moves);
+  assert.equal(isWorthKeeping(after([])), false, 'an untouched new game is not kept');
+  for (const kept of [after(['e2e4']), started('4k3/8/8/8/8/8/8/4K3 w - - 0 1'), gameOfPgn('[Event "x"]\n\n*').game]) {
+    assert.equal(isWorthKeeping(kept), true, kept.startFen);
+  }
   const linked = gameOfLinkFragment(linkOf(game)).game;
   assert.deepEqual(linked.moves, game.moves);
   assert.equal(linked.person, 'w', 'the side to move');
   assert.equal(linked.link, linkOf(game));
-  assert.equal(gameOfLinkFragment('#fen=&moves=e2e4').problem, 'The link holds no position. The game is unchanged.');
+  assert.equal(gameOfLinkFragment('#fen=&moves=e2e4').problem, 'The link holds no position.');
   assert.equal(gameOfLinkFragment('#other'), null);
+  for (const count of [LINK_MOVES + 1, 50000]) {
+    const long = `#fen=${encodeURIComponent(START_FEN)}&moves=${Array(count).fill('g1f3').join(',')}`;
+    assert.match(gameOfLinkFragment(long).problem, /^The link holds [\d,]+ moves or more; the page opens links of up to 2,000 moves\.$/);
+  }
 
   const file = pgnFile(game, { today: '2026.12.14', engineName: 'Morvane 0.2' });
   for (const tag of ['[Event "Club"]', '[Date "2026.12.14"]', '[White "Player"]', '[Black "Morvane 0.2"]', '[Result "*"]']) {
@@ -79,7 +97,7 @@ test('the kept form, the link and the PGN file carry the game', () => {
 });
 
 test('games from the FEN and PGN boxes', () => {
-  assert.equal(gameOfFen('  ').problem, 'The FEN box is empty. The game is unchanged.');
+  assert.equal(gameOfFen('  ').problem, 'The FEN box is empty.');
   assert.equal(gameOfFen(' 4k3/8/8/8/8/8/8/4K3   b - - 0 1 ').game.person, 'b');
   const pgn = '[Event "Opera"]\n[Result "1-0"]\n\n1. e4 e5 2. Nf3 d6 1-0';
   const { game } = gameOfPgn(pgn);
@@ -87,7 +105,7 @@ test('games from the FEN and PGN boxes', () => {
   assert.equal(chessOf(game).getHeaders().Result, '*', 'while play goes on');
   assert.equal(game.tags.Event, 'Opera');
   assert.match(gameOfPgn(`${pgn}\n\n${pgn}`).problem, /more than one game/);
-  assert.match(gameOfPgn('1. e4 e5 2. Ke3').problem, /^That PGN could not be read: .*[.!?] The game is unchanged\.$/);
+  assert.match(gameOfPgn('1. e4 e5 2. Ke3').problem, /^That PGN could not be read: .*[.!?]$/);
   assert.match(gameOfPgn('').problem, /empty/);
 });
 
@@ -104,7 +122,7 @@ test('the status, and why the person may not move', () => {
     ["engine's turn", after(['e2e4'], { person: 'w' }), { ...ready, thinking: true }, 'thinking', 'Morvane is thinking…', /Morvane is thinking/],
     ['not yet asked', after(['e2e4'], { person: 'w' }), ready, 'thinking', 'Morvane is to move.', /Morvane is thinking/],
     ['promotion', after([]), { ...ready, promotion: true }, 'waiting', 'Your move.', /Choose the piece/],
-    ['looking back', looking, ready, 'looking-back', /looking back/, /press End/],
+    ['looking back', looking, ready, 'looking-back', /looking back/, /choose "Back to the game" \(or »\)/],
     ['you win', mate('w', 0), ready, 'over', 'Checkmate: you win (1–0).', /game is over/],
     ['Morvane wins', mate('b', 0), ready, 'over', 'Checkmate: Morvane wins (1–0).', /game is over/],
     ['loaded finished', mate('b', 7), ready, 'over', 'Checkmate: White wins (1–0).', /game is over/],
@@ -125,8 +143,8 @@ test('the position shown, its marks and the move list', () => {
   const game = started('rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 7', { moves: ['f7f6', 'd1h5'] });
   const live = viewOf(game, ready);
   assert.deepEqual(live.rows, [
-    { number: 7, cells: [null, { san: 'f6', ply: 1, current: false }] },
-    { number: 8, cells: [{ san: 'Qh5+', ply: 2, current: true }] },
+    { number: 7, cells: [null, { san: 'f6', ply: 1 }] },
+    { number: 8, cells: [{ san: 'Qh5+', ply: 2 }] },
   ]);
   assert.deepEqual(live.lastMove, { from: 'd1', to: 'h5' });
   assert.deepEqual(live.check, { square: 'e8', mate: false });
@@ -135,10 +153,64 @@ test('the position shown, its marks and the move list', () => {
   const back = viewOf(showPly(game, 1), ready);
   assert.equal(back.fen.split(' ')[0], 'rnbqkbnr/ppppp1pp/5p2/8/4P3/8/PPPP1PPP/RNBQKBNR');
   assert.equal(back.check, null);
-  assert.equal(back.rows[0].cells[1].current, true);
+  assert.equal(back.ply, 1);
   assert.equal(back.liveFen, live.liveFen, 'the boxes keep the live game');
   assert.equal(shownMoveText(showPly(game, 1), back.status), "After Black's f6, move 1 of 2.");
   assert.equal(shownMoveText(showPly(game, 0), back.status), 'The start position.');
   const mated = viewOf(after(SCHOLAR), ready);
   assert.deepEqual([mated.check, mated.result], [{ square: 'e8', mate: true }, '1-0']);
+});
+
+test('a finished game reads the same once kept and opened again; resigning ends it', () => {
+  const played = SCHOLAR.reduce((g, move) => playMove(g, move).game, after([], { person: 'w' }));
+  const reopened = gameOfRecord(recordOf(played)).game;
+  assert.equal(viewOf(reopened, ready).status, 'Checkmate: you win (1–0).', 'not "White wins" after a reload');
+  assert.equal(recordOf(played).result, '1-0');
+
+  const going = after(['e2e4', 'e7e5'], { person: 'b' });
+  const resigned = resign(going);
+  assert.deepEqual(endOf(resigned), { result: '1-0', winner: 'w', reason: 'resignation' });
+  assert.equal(viewOf(resigned, ready).status, 'You resigned: Morvane wins (1–0).');
+  assert.equal(playMove(resigned, 'g1f3'), null, 'no move after it');
+  assert.equal(canTakeBack(resigned), false);
+  assert.equal(resign(resigned), resigned);
+  assert.match(pgnOf(resigned), /\n\n1\. e4 e5 1-0$/);
+  assert.equal(gameOfRecord(recordOf(resigned)).game.resigned, 'b');
+  assert.equal(entryOf({ record: { ...recordOf(resigned), created: '2027-01-03T10:00:00Z' } }).result, '1–0, you resigned');
+});
+
+test('the game\'s line: the same positions, SANs and endings as chess.js playing it from the start', () => {
+  // A knight dance to threefold repetition, taken back and repeated, and a long random game.
+  const dance = ['g1f3', 'g8f6', 'f3g1', 'f6g8', 'g1f3', 'g8f6', 'f3g1', 'f6g8'];
+  let game = after([], { person: 'w' });
+  for (const move of dance.slice(0, 7)) game = playMove(game, move).game;
+  assert.equal(endOf(game), null);
+  const repeated = playMove(game, 'f6g8').game;
+  assert.equal(endOf(repeated).reason, 'threefold repetition');
+  assert.equal(endOf(playMove(takeBack(repeated), 'f3g5').game), null, 'taken back, a different move');
+
+  let seed = 7;
+  const random = (n) => { seed = (seed * 1103515245 + 12345) % 2 ** 31; return seed % n; };
+  const reference = new Chess();
+  game = after([], { person: 'w' });
+  for (let ply = 0; ply < 300 && !reference.isGameOver(); ply++) {
+    const legal = reference.moves({ verbose: true });
+    const move = legal[random(legal.length)];
+    reference.move(move);
+    game = playMove(game, move.from + move.to + (move.promotion ?? '')).game;
+    if (ply % 40 === 0) game = showPly(game, ply >> 1);
+  }
+  const view = viewOf(showPly(game, Infinity), ready);
+  assert.equal(view.liveFen, reference.fen());
+  assert.deepEqual(view.rows.flatMap((row) => row.cells.map((cell) => cell.san)), reference.history());
+  assert.equal(Boolean(endOf(game)), reference.isGameOver());
+  const ply = 17;
+  const at = new Chess();
+  for (const san of reference.history().slice(0, ply)) at.move(san);
+  assert.equal(viewOf(showPly(game, ply), ready).fen, at.fen(), 'looking back');
+  const pgn = new Chess();
+  pgn.loadPgn(pgnOf(game));
+  assert.equal(pgn.fen(), reference.fen(), 'its PGN reads back');
+  const fromFen = started('4k3/8/8/8/8/8/8/R3K3 b Q - 3 40', { moves: ['e8d7', 'a1a7'] });
+  assert.match(pgnOf(fromFen), /\[SetUp "1"\]\n\[FEN "4k3\/8\/8\/8\/8\/8\/8\/R3K3 b Q - 3 40"\]\n\n40\. \.\.\. Kd7 41\. Ra7\+ \*$/);
 });

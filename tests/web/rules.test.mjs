@@ -1,13 +1,9 @@
-// The page's rules (web/rules.js) under Node.js's own test runner, from the page's built
-// folder (MORVANE_WEB: tools/build-web's output), where chess.js stands beside them.
+// The page's rules (web/rules.js) under Node.js's own test runner.
 import assert from 'node:assert/strict';
-import path from 'node:path';
 import { test } from 'node:test';
-import { pathToFileURL } from 'node:url';
+import { load, loadChess } from './page_modules.mjs';
 
-const web = process.env.MORVANE_WEB ?? 'build/web';
-const load = (file) => import(pathToFileURL(path.resolve(web, file)).href);
-const { Chess } = await load('vendor/chess.js/chess.js');
+const { Chess } = await loadChess();
 const { gameEnd, positionProblem, readTypedMove } = await load('rules.js');
 
 test('typed moves in every common form', () => {

@@ -1,0 +1,149 @@
+// The page's browser cases of what a player hears and sees beside the game: the move sound
+// and its remembered switch, the title's cue while the tab is hidden, a move refused while
+// Morvane thinks, the focus at the ends of the game, the position for a screen reader, the
+// printed page, the page's own Content-Security-Policy, and a promotion tapped on a phone.
+// They run side by side, each in a browser context of its own.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+import { Chess } from 'chess.js';
+import { pause, Player, random } from './player.mjs';
+
+const POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'";
+
+describe('Heard and seen', { concurrency: 3 }, () => {
+  test('A move sound with a switch that is remembered; a cue in the title while the tab is hidden', async () => {
+    const p = await Player.open('', { settle: false });
+    await p.page.evaluateOnNewDocument(() => {
+      window.tones = 0;
+      const start = OscillatorNode.prototype.start;
+      OscillatorNode.prototype.start = function counted(...when) {
+        window.tones += 1;
+        return start.apply(this, when);
+      };
+    });
+    await p.page.reload();
+    await p.settled(0);
+    const reference = new Chess();
+    await p.play(reference, { from: 'e2', to: 'e4' });
+    assert.equal(await p.page.evaluate(() => window.tones), 2, 'one sound for each move');
+    await p.page.click('#sound');
+    await p.page.reload();
+    await p.settled(2);
+    assert.equal(await p.page.$eval('#sound', (box) => box.checked), false, 'off, after a reload too');
+    await p.play(reference, { from: 'd2', to: 'd4' });
+    assert.equal(await p.page.evaluate(() => window.tones), 0, 'no sound once off');
+    await p.page.evaluate(() => Object.defineProperty(document, 'hidden', { configurable: true, get: () => true }));
+    await p.play(reference, { from: 'g1', to: 'f3' });
+    assert.equal(await p.page.title(), 'Your move · Play Morvane', 'the cue while the tab is hidden');
+    await p.page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => false });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    assert.equal(await p.page.title(), 'Play Morvane', 'gone once it is seen');
+    await p.close();
+  });
+
+  test('A move made while Morvane thinks is refused with a sentence beside the status', async () => {
+    const p = await Player.open('', { settle: false });
+    // Morvane takes a second and a half over each move.
+    await p.page.evaluateOnNewDocument(() => {
+      const post = Worker.prototype.postMessage;
+      Worker.prototype.postMessage = function slow(message) {
+        if (String(message).includes('\ngo\n')) setTimeout(() => post.call(this, message), 1500);
+        else post.call(this, message);
+      };
+    });
+    await p.page.reload();
+    await p.settled(0);
+    await p.click('e2');
+    await p.click('e4');
+    await pause(300);
+    await p.click('d2');
+    assert.equal(await p.page.$eval('#board-message', (m) => (m.hidden ? '' : m.textContent)),
+      'Morvane is thinking: your move comes after its move.');
+    await p.settled(2);
+    assert.equal(await p.page.$eval('#board-message', (m) => m.hidden), true, 'gone with its move');
+    await p.close();
+  });
+
+  test('The focus stays on a step button at either end of the game; the page declares its policy', async () => {
+    const p = await Player.open();
+    await p.play(new Chess(), { from: 'e2', to: 'e4' });
+    await p.page.focus('#back');
+    for (let i = 0; i < 3; i++) await p.page.keyboard.press('Enter');
+    assert.equal(await p.page.evaluate(() => document.activeElement.id), 'back', 'still on ‹ at the start');
+    await p.page.keyboard.press('Tab');
+    assert.equal(await p.page.evaluate(() => document.activeElement.id), 'forward', 'Tab goes on from there');
+    await p.page.keyboard.down('Shift');
+    await p.page.keyboard.press('Tab');
+    await p.page.keyboard.up('Shift');
+    assert.equal(await p.page.$eval('#back', (b) => b.getAttribute('aria-disabled')), 'true');
+    await p.page.focus('#last');
+    await p.page.keyboard.press('Enter');
+    await p.page.keyboard.press('Enter');
+    assert.equal(await p.page.evaluate(() => document.activeElement.id), 'last', 'still on » at the latest move');
+    assert.equal(await p.page.$eval('meta[http-equiv="Content-Security-Policy"]', (m) => m.content), POLICY);
+    await p.close();
+  });
+
+  test('A screen reader can read the whole position: the board as a table and its pieces as a list', async () => {
+    const p = await Player.open();
+    await p.play(new Chess(), { from: 'e2', to: 'e4' });
+    const read = await p.page.evaluate(() => {
+      const table = document.querySelector('#board .cm-chessboard-accessibility table');
+      return {
+        cells: table.querySelectorAll('td').length,
+        e4: table.rows[5].cells[5].textContent,
+        list: document.querySelector('#board .cm-chessboard-accessibility').textContent,
+      };
+    });
+    assert.equal(read.cells, 64);
+    assert.match(read.e4, /Pawn/i, 'the pawn on e4');
+    assert.match(read.list, /King/);
+    await p.close();
+  });
+
+  test('Printed on A4: the final board and every move of a 30-move game on one page, no buttons', async () => {
+    const p = await Player.open();
+    let reference;
+    do {
+      reference = new Chess();
+      while (reference.history().length < 60 && !reference.isGameOver()) {
+        const legal = reference.moves();
+        reference.move(legal[random(legal.length)]);
+      }
+    } while (reference.isGameOver());
+    await p.loadPgn(reference.pgn());
+    await p.settled(reference.history().length);
+    await p.page.emulateMediaType('print');
+    const shown = await p.page.evaluate(() => ({
+      controls: getComputedStyle(document.querySelector('.controls')).display,
+      clipped: document.getElementById('moves').scrollHeight > document.getElementById('moves').clientHeight + 1,
+    }));
+    assert.deepEqual(shown, { controls: 'none', clipped: false });
+    const pdf = Buffer.from(await p.page.pdf({ format: 'A4' })).toString('latin1');
+    assert.equal(pdf.match(/\/Type\s*\/Page[^s]/g).length, 1, 'one A4 page');
+    await p.close();
+  });
+
+  test('On a phone, the promotion tap lands on the piece chosen and nowhere else; the page does not scroll', async () => {
+    const fen = '7k/P7/8/8/8/8/8/K7 w - - 0 1';
+    const p = await Player.open(`#fen=${encodeURIComponent(fen)}`,
+      { viewport: { width: 375, height: 600, isMobile: true, hasTouch: true, deviceScaleFactor: 2 } });
+    // The move typed in the box below the fold, the piece then tapped with the board in view.
+    await p.page.focus('#move-text');
+    await p.page.keyboard.type('a8');
+    await p.page.keyboard.press('Enter');
+    await p.page.evaluate(() => window.scrollTo(0, 0));
+    await pause(200);
+    const scrolled = await p.page.evaluate(() => window.scrollY);
+    const button = await p.page.waitForSelector('.promotion-dialog-button[data-piece="wq"]', { visible: true });
+    const box = await button.boundingBox();
+    await p.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    await pause(600);
+    assert.equal(await p.page.evaluate(() => window.scrollY), scrolled, 'the page stays where it was');
+    assert.notEqual(await p.state(), 'looking-back', 'the tap did not land on the move list');
+    assert.match(await p.pgn(), /a8=Q/);
+    await p.close();
+  });
+});

@@ -1,0 +1,111 @@
+// The page's own script time at three lengths of game, in Debian's headless Chromium: for a
+// typed move until it is the player's turn again, and for one step back and one forward.
+// The figure is Chromium's ScriptDuration (CDP Performance.getMetrics) over each action: all
+// the page's JavaScript, the board's animation frames included, but not the engine's search,
+// which runs in its Web Worker. Each figure is the median of five, at full speed and under a
+// 4x CPU slowdown (Emulation.setCPUThrottlingRate, a phone), with the time a link of that
+// length takes to open. A benchmark, not a test: it prints figures and fails on nothing.
+//
+// Usage: node page_bench.mjs WEB-FOLDER   (tools/build-web makes the folder)
+import { Chess } from 'chess.js';
+import { Player, chromium, pause, site, START } from './player.mjs';
+
+const LENGTHS = [20, 320, 2000];
+const RUNS = 5;
+
+// The moves (UCI) of a game of plies moves that has not ended, the person (White) to move: knights and bishops
+// wander without repeating a position three times, and every 40th ply moves a pawn, so that
+// neither the fifty-move rule nor a repetition ends it.
+function longGame(plies, seed = 1) {
+  let state = seed;
+  const random = (n) => {
+    state = (state * 1103515245 + 12345) % 2 ** 31;
+    return state % n;
+  };
+  const chess = new Chess();
+  const seen = new Map();
+  const lans = [];
+  for (let ply = 0; ply < plies; ply++) {
+    const all = chess.moves();  // SAN: quicker than verbose moves
+    const quiet = all.filter((san) => !san.includes('x') && !san.includes('='));
+    const pawns = quiet.filter((san) => /^[a-h]/.test(san));
+    const pieces = quiet.filter((san) => /^[NBRQ]/.test(san));
+    // Candidates in a random order; the first that repeats no position three times and ends nothing.
+    const shuffled = (moves) => moves.map((move) => [random(1000), move]).sort((a, b) => a[0] - b[0]).map(([, move]) => move);
+    const fits = (move) => {
+      chess.move(move);
+      const key = chess.fen().split(' ').slice(0, 4).join(' ');
+      const ok = (seen.get(key) ?? 0) < 2 && !chess.isGameOver();
+      chess.undo();
+      return ok;
+    };
+    const first = ply % 40 === 39 ? pawns : pieces;
+    const next = shuffled(first).find(fits) ?? shuffled(all).find(fits);
+    if (!next) return longGame(plies, seed + 1);
+    lans.push(chess.move(next).lan);
+    const key = chess.fen().split(' ').slice(0, 4).join(' ');
+    seen.set(key, (seen.get(key) ?? 0) + 1);
+  }
+  return lans;
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
+
+async function scriptTime(cdp, action) {
+  const before = (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ScriptDuration').value;
+  await action();
+  const after = (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ScriptDuration').value;
+  return (after - before) * 1000;
+}
+
+async function measure(plies, slowdown) {
+  const link = `#fen=${encodeURIComponent(START)}&moves=${longGame(plies).join(',')}`;
+  const p = await Player.open('', { settle: false });
+  const cdp = await p.page.createCDPSession();
+  await cdp.send('Performance.enable');
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
+  const opened = Date.now();
+  await p.goto(link);
+  await p.settled(plies);
+  const linkMs = Date.now() - opened;
+  const typed = [], back = [], forward = [];
+  for (let run = 0; run < RUNS; run++) {
+    const chess = new Chess(await p.fen());
+    const move = chess.moves({ verbose: true }).find((m) => {
+      if (m.promotion) return false;
+      chess.move({ from: m.from, to: m.to });
+      const ok = !chess.isGameOver();
+      chess.undo();
+      return ok;
+    });
+    if (!move) throw new Error(`no quiet move for the benchmark in ${chess.fen()}`);
+    const count = await p.plies();
+    typed.push(await scriptTime(cdp, async () => {
+      await p.type(move.lan);
+      await p.settled(count + 2);
+      await pause(400);  // the engine's move drawn to its end
+    }));
+    back.push(await scriptTime(cdp, async () => {
+      await p.page.click('#back');
+      await pause(400);
+    }));
+    forward.push(await scriptTime(cdp, async () => {
+      await p.page.click('#forward');
+      await pause(400);
+    }));
+  }
+  await p.close();
+  return { typed: median(typed), back: median(back), forward: median(forward), linkMs };
+}
+
+console.log('page script time (ms, median of 5): typed move until the player\'s turn again, one step back, ' +
+  'one step forward; and a link of that length opened (wall ms)');
+for (const slowdown of [1, 4]) {
+  for (const plies of LENGTHS) {
+    const { typed, back, forward, linkMs } = await measure(plies, slowdown);
+    console.log(`  ${slowdown}x CPU, ${String(plies).padStart(4)} plies: typed move ${typed.toFixed(1).padStart(6)}, ` +
+      `back ${back.toFixed(1).padStart(5)}, forward ${forward.toFixed(1).padStart(5)}, link opened in ${linkMs} ms`);
+  }
+}
+await chromium.close();
+site.close();

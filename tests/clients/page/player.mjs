@@ -1,0 +1,255 @@
+// The harness of the page's browser cases (browser_page.mjs): Debian's headless Chromium, a
+// test server for the page's folder, and a Player that uses the page as a person does. After
+// every engine move the page's FEN must be the one chess.js gives for the game so far, and
+// the engine's own board lines must agree with the page. No console error, uncaught error or
+// request to anywhere but the test server may occur.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import { launch, serve, watch } from '../support/browser.mjs';
+import { seededRandom } from '../support/random.mjs';
+
+export const [webFolder, screenshots] = process.argv.slice(2);
+export const START = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
+export const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+
+export const random = seededRandom(20261214);
+export const pause = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// The folders being served: the page's at the root; a case may swap it for another build of
+// the page (folder), or serve one more build under a path of its own (others['/beta/']).
+export const served = { folder: webFolder, others: {} };
+export const site = await serve((url) => {
+  const [prefix, folder] = Object.entries(served.others).find(([at]) => url.startsWith(at)) ?? ['/', served.folder];
+  const inside = url.slice(prefix.length - 1);
+  const file = path.resolve(folder, `.${inside === '/' ? '/index.html' : inside}`);
+  return file.startsWith(path.resolve(folder)) ? file : null;
+});
+export const { origin } = site;
+export const chromium = await launch();
+export const stats = { games: 0, personMoves: 0, engineMoves: 0, checks: 0, readyMs: [] };
+
+// --- Driving the page -----------------------------------------------------------------------
+
+// One tab, in a browser context of its own (its own service worker and caches).
+export const openContexts = new Set();  // closed at the end, also those of a case that failed
+
+export class Player {
+  static async open(fragment = '', options = {}) {
+    // The default context is the one a browser installs apps from; the others are private.
+    const context = options.context ?? await chromium.browser.createBrowserContext();
+    openContexts.add(context);
+    const player = new Player(context, await context.newPage(), options);
+    await player.page.setViewport(options.viewport ?? { width: 1280, height: 900 });
+    if (options.bypassCSP) await player.page.setBypassCSP(true);
+    await player.goto(fragment, options);
+    return player;
+  }
+
+  // Another tab beside this one, in the same browser context: the same games, its own history.
+  tab(fragment = '', options = {}) {
+    return Player.open(fragment, { folder: this.folder, ...options, context: this.context, tab: true });
+  }
+
+  // options: folder, the page's path on the site ('' for the root, 'beta/' for /beta/); tab,
+  // true for a second tab of a context that another Player closes.
+  constructor(context, page, { folder = '', tab = false } = {}) {
+    this.context = context;
+    this.page = page;
+    this.folder = folder;
+    this.isTab = tab;
+    this.gap = 150;  // ms between a person's two clicks
+    this.faults = watch(page, origin);
+    page.on('dialog', async (dialog) => {
+      this.faults.push(`a dialog opened: ${dialog.message()}`);
+      await dialog.dismiss();
+    });
+  }
+
+  async goto(fragment = '', { settle = true } = {}) {
+    await this.page.goto(`${origin}/${this.folder}${fragment}`);
+    if (settle) await this.settled();
+  }
+
+  async close(allowedFaults = []) {
+    const faults = this.faults.filter((fault) => !allowedFaults.some((allowed) => allowed.test(fault)));
+    if (this.isTab || this.context === chromium.browser.defaultBrowserContext()) {
+      await this.page.close();
+    } else {
+      openContexts.delete(this.context);
+      await this.context.close();
+    }
+    assert.deepEqual(faults, [], 'no console error, uncaught error, dialog or outside request');
+  }
+
+  // Lets the page's downloads land in a new folder, which it returns; read them with
+  // downloaded(name).
+  async allowDownloads() {
+    this.downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'morvane-downloads-'));
+    const cdp = await this.page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior',
+      { behavior: 'allow', downloadPath: this.downloads, browserContextId: this.context.id });
+    return this.downloads;
+  }
+
+  async downloaded(name) {
+    const file = path.join(this.downloads, name);
+    for (let i = 0; i < 100 && !fs.existsSync(file); i++) await pause(100);
+    const text = fs.readFileSync(file, 'utf8');
+    fs.rmSync(file);
+    return text;
+  }
+
+  // The list of games as the page shows it: each entry's words, and whether it is this tab's.
+  games() {
+    return this.page.$$eval('#games li', (items) => items.map((item) => ({
+      text: item.querySelector('p').textContent, current: item.hasAttribute('aria-current'),
+    })));
+  }
+
+  // The page's items in the browser's storage, by key.
+  storedItems() {
+    return this.page.evaluate(() => Object.fromEntries(Object.keys(localStorage).map((key) => [key, localStorage.getItem(key)])));
+  }
+
+  storageWarning() {
+    return this.page.$eval('#storage-warning', (w) => (w.hidden ? '' : w.textContent.trim()));
+  }
+
+  status() {
+    return this.page.$eval('#status', (s) => (s.querySelector('#status-text') ?? s).textContent);
+  }
+  state() { return this.page.$eval('#status', (s) => s.dataset.state); }
+  fen() { return this.page.$eval('#fen', (input) => input.value); }
+  shownFen() { return this.page.$eval('#board', (board) => board.dataset.fen); }
+  plies() { return this.page.$eval('#moves', (list) => Number(list.dataset.plies)); }
+  message() { return this.page.$eval('#message', (m) => m.textContent); }
+  moveMessage() { return this.page.$eval('#move-message', (m) => m.textContent); }  // beside the move box
+  pgn() { return this.page.$eval('#pgn', (pgn) => pgn.value); }
+
+  // Waits until the game has the given number of moves (any, when not given) and the
+  // person may move, or the game is over, then until the board takes input.
+  async settled(plies = null) {
+    try {
+      await this.page.waitForFunction((count) => {
+        const status = document.getElementById('status');
+        const text = (status.querySelector('#status-text') ?? status).textContent;
+        const moves = Number(document.getElementById('moves').dataset.plies);
+        return (count === null || moves === count) &&
+          (status.dataset.state === 'over' || text.endsWith('Your move.'));
+      }, { timeout: 30000 }, plies);
+    } catch {
+      throw new Error(`the page did not settle at ${plies} moves: status "${await this.status()}", ` +
+        `${await this.plies()} moves, message "${await this.message()}", FEN ${await this.fen()}`);
+    }
+    if (await this.state() === 'over') return;
+    // An earlier page had no mark for a board that takes input: it took it a moment after.
+    if (await this.page.$('#status-text')) await this.page.waitForSelector('#board[data-accepting]');
+    else await pause(200);
+  }
+
+  async squareBox(square) {
+    return (await this.page.$(`#board rect[data-square="${square}"]`)).boundingBox();
+  }
+
+  // Clicks the middle of a square, then waits a moment, as a person's clicks are apart.
+  async click(square, gap = 150) {
+    const box = await this.squareBox(square);
+    await this.page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    await pause(gap);
+  }
+
+  // Plays the person's move by clicking its squares (and the piece in the promotion
+  // dialog), then follows the engine's reply in reference.
+  async play(reference, move) {
+    await this.click(move.from, this.gap);
+    await this.click(move.to, this.gap);
+    if (move.promotion) await this.choosePiece(`${reference.turn()}${move.promotion}`);
+    reference.move(move);
+    stats.personMoves += 1;
+    await this.followEngine(reference);
+  }
+
+  async choosePiece(piece) {
+    const button = `.promotion-dialog-button[data-piece="${piece}"]`;
+    await this.page.waitForSelector(button, { visible: true });
+    await this.page.click(button);
+  }
+
+  async followEngine(reference) {
+    const over = reference.isGameOver();
+    await this.settled(reference.history().length + (over ? 0 : 1));
+    if (!over) {
+      const bestmove = await this.page.$eval('#search-summary', (summary) => summary.dataset.bestmove);
+      reference.move({ from: bestmove.slice(0, 2), to: bestmove.slice(2, 4), promotion: bestmove[4] });
+      stats.engineMoves += 1;
+      const check = await this.page.$eval('#board-check', (p) => p.className);
+      assert.equal(check, 'agree', 'the engine\'s board lines agree with the page');
+    }
+    assert.equal(await this.fen(), reference.fen(), 'the page\'s FEN is chess.js\'s for the game');
+    stats.checks += 1;
+  }
+
+  // Plays seeded random legal moves for the person (preferring the special ones).
+  async playRandomly(reference, moves) {
+    for (let i = 0; i < moves && !reference.isGameOver(); i++) {
+      const legal = reference.moves({ verbose: true });
+      await this.play(reference, legal[random(legal.length)]);
+    }
+  }
+
+  async type(text) {
+    await this.page.$eval('#move-text', (input) => { input.value = ''; });
+    await this.page.type('#move-text', text);
+    await this.page.keyboard.press('Enter');
+  }
+
+  async setField(id, text) {
+    await this.page.$eval(`#${id}`, (field, value) => {
+      field.closest('details')?.setAttribute('open', '');
+      field.value = value;
+    }, text);
+  }
+
+  async startFen(fen) {
+    await this.setField('fen', fen);
+    await this.page.click('#start-fen');
+  }
+
+  async loadPgn(pgn) {
+    await this.setField('pgn', pgn);
+    await this.page.click('#load-pgn');
+  }
+
+  promotionDialogOpen() {
+    return this.page.$$eval('.promotion-dialog-group > *', (parts) => parts.length > 0);
+  }
+
+  // The search pane and the engine's board pane still show a search.
+  searchShown() {
+    return this.page.evaluate(() => ({
+      bestmove: document.getElementById('search-summary').dataset.bestmove ?? null,
+      board: document.getElementById('engine-board').textContent,
+      agrees: document.getElementById('board-check').className === 'agree',
+    }));
+  }
+
+  // Whether element (a selector) is inside the visible part of the move list and of the
+  // window.
+  visibleInMoveList(text) {
+    return this.page.evaluate((san) => {
+      const list = document.getElementById('moves');
+      const items = [...list.querySelectorAll('button, li')].filter((e) => e.textContent.trim().split(/\s+/).includes(san));
+      const item = items.at(-1);
+      if (!item) return false;
+      const box = item.getBoundingClientRect(), frame = list.getBoundingClientRect();
+      const x = Math.min(box.right - 2, box.left + 8), y = box.top + box.height / 2;
+      return box.top >= frame.top - 1 && box.bottom <= frame.bottom + 1 && box.left >= frame.left &&
+        box.right <= frame.right + 1 && item.contains(document.elementFromPoint(x, y));
+    }, text);
+  }
+}
+
+// --- The cases ---------------------------------------------------------------------------------

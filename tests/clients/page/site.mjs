@@ -1,0 +1,139 @@
+// The page's browser cases that change what the test server serves (a slow or missing
+// engine, no network, an update, a Content-Security-Policy), one at a time: offline after one
+// visit, an update at the next visit, the browser's installability check, and the time from
+// page load to a ready engine.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { describe, test } from 'node:test';
+import { Chess } from 'chess.js';
+import { chromium, pause, Player, served, site, stats, webFolder } from './player.mjs';
+
+describe('The page as a site serves it', { concurrency: 1 }, () => {
+  test('"Starting the engine…" stays until the engine is ready', async () => {
+    site.settings.delay = (url) => (url === '/morvane.worker.js' ? 1500 : 0);
+    try {
+      const p = await Player.open('', { settle: false });
+      await pause(700);
+      assert.equal(await p.status(), 'Starting the engine…');
+      assert.equal(await p.page.$('#board[data-accepting]'), null, 'no move is taken before then');
+      await p.settled(0);
+      await p.close();
+    } finally {
+      site.settings.delay = () => 0;
+    }
+  });
+
+  test('A missing engine is reported with what to do, never as endless thinking', async () => {
+    const missing = fs.mkdtempSync(path.join(os.tmpdir(), 'morvane-page-'));
+    fs.cpSync(webFolder, missing, { recursive: true });
+    fs.rmSync(path.join(missing, 'morvane.worker.js'));
+    served.folder = missing;
+    try {
+      const p = await Player.open('', { settle: false });
+      await p.page.waitForFunction(() => document.getElementById('status').dataset.state === 'error',
+        { timeout: 10000 });
+      assert.match(await p.status(), /was not found \(HTTP 404\)/);
+      assert.match(await p.message(), /was not found \(HTTP 404\)/, 'and in the live region');
+      await p.page.select('#side', 'b');
+      await pause(300);
+      assert.doesNotMatch(await p.status(), /thinking/);
+      await p.close([/404 for .*morvane\.worker\.js/, /Failed to load resource/, /service worker/i, /sw\.js/]);
+    } finally {
+      served.folder = webFolder;
+      fs.rmSync(missing, { recursive: true, force: true });
+    }
+  });
+
+  test('Installable, and it plays offline after one visit', async () => {
+    const p = await Player.open('', { context: chromium.browser.defaultBrowserContext() });
+    await p.page.evaluate(() => navigator.serviceWorker.ready);
+    await p.page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 })
+      .catch(() => p.page.reload());
+    const cdp = await p.page.createCDPSession();
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, [], 'the browser offers to install it');
+    const manifest = await cdp.send('Page.getAppManifest');
+    assert.deepEqual(manifest.errors, []);
+    // The network goes: the browser is offline and the server drops every connection.
+    await p.page.setOfflineMode(true);
+    site.settings.down = true;
+    site.dropConnections();
+    try {
+      await p.page.reload();
+      await p.settled(0);
+      const reference = new Chess();
+      await p.play(reference, { from: 'e2', to: 'e4' });
+    } finally {
+      site.settings.down = false;
+      await p.page.setOfflineMode(false);
+    }
+    await p.close([/ERR_INTERNET_DISCONNECTED|ERR_CONNECTION|Failed to load resource/]);
+  });
+
+  // Also behind a server that sends no Cache-Control but an old Last-Modified, which lets the
+  // browser keep its copy for hours by heuristic (python3 -m http.server does so).
+  test('An update is served at the next visit, and offline afterwards too (the cache follows the build)', async () => {
+    const weekAgo = new Date(Date.now() - 7 * 24 * 3600 * 1000).toUTCString();
+    for (const headers of [{}, { 'Last-Modified': weekAgo }]) {
+      const next = fs.mkdtempSync(path.join(os.tmpdir(), 'morvane-page-'));
+      fs.cpSync(webFolder, next, { recursive: true });
+      const index = path.join(next, 'index.html');
+      fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<h1>Morvane</h1>', '<h1>Morvane, updated</h1>')
+        .replace(/(<meta name="morvane-build" content="[^"]*)"/, '$1-next"'));
+      const worker = path.join(next, 'sw.js');
+      fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/^const VERSION = '(.*)';$/m, "const VERSION = '$1-next';"));
+      site.settings.headers = () => headers;
+      const p = await Player.open();
+      await p.page.evaluate(() => navigator.serviceWorker.ready);
+      await p.goto('');  // a second visit, which the browser may answer from its own cache
+      served.folder = next;
+      try {
+        await p.goto('');
+        assert.equal(await p.page.$eval('h1', (h) => h.textContent), 'Morvane, updated',
+          `the new page at the next visit (${JSON.stringify(headers)})`);
+        await p.page.waitForFunction(async () => (await caches.keys()).some((name) => name.endsWith('-next')) &&
+          (await caches.keys()).length === 1, { timeout: 10000 });
+        await p.page.setOfflineMode(true);
+        site.settings.down = true;
+        site.dropConnections();
+        await p.goto('');
+        assert.equal(await p.page.$eval('h1', (h) => h.textContent), 'Morvane, updated', 'offline: the new page');
+      } finally {
+        site.settings.down = false;
+        site.settings.headers = () => ({});
+        served.folder = webFolder;
+        await p.page.setOfflineMode(false);
+        fs.rmSync(next, { recursive: true, force: true });
+      }
+      await p.close([/ERR_INTERNET_DISCONNECTED|ERR_CONNECTION|Failed to load resource/]);
+    }
+  });
+
+  test('A strict Content-Security-Policy: plays with \'wasm-unsafe-eval\', says why without it', async () => {
+    const policy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'";
+    site.settings.headers = () => ({ 'Content-Security-Policy': policy });
+    try {
+      const p = await Player.open();
+      await p.play(new Chess(), { from: 'e2', to: 'e4' });
+      await p.close();
+      site.settings.headers = () => ({ 'Content-Security-Policy': policy.replace(" 'wasm-unsafe-eval'", '') });
+      const q = await Player.open('', { settle: false });
+      await q.page.waitForFunction(() => document.getElementById('status').dataset.state === 'error',
+        { timeout: 10000 });
+      assert.match(await q.status(), /Content-Security-Policy does not allow WebAssembly.*'wasm-unsafe-eval'/);
+      await q.close([/Content Security Policy|CompileError|WebAssembly/]);
+    } finally {
+      site.settings.headers = () => ({});
+    }
+  });
+
+  test('Time from page load to a ready engine', async () => {
+    for (let i = 0; i < 5; i++) {
+      const p = await Player.open();
+      stats.readyMs.push(await p.page.evaluate(() => performance.getEntriesByName('morvane-ready')[0].startTime));
+      await p.close();
+    }
+  });
+});
