@@ -89,9 +89,10 @@ function update(game, told, { kept = false } = {}) {
   nextTurn();
 }
 
-// What belongs to the game as it was goes: a search under way is dropped when it answers,
-// and the promotion dialog, the messages and the engine's panes go now.
+// What belongs to the game as it was goes: a search under way is given up, and the promotion
+// dialog, the messages and the engine's panes go now.
 function startAfresh() {
+  engine.giveUp();
   sayBesideMoveBox('');
   sayOnBoard('');
   forgetEdits();

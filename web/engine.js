@@ -63,7 +63,7 @@ export class Engine {
   // Searches the position and resolves to { boardLines, currmoves, bestmove, milliseconds }.
   // A search asked for before it is given up: its think() rejects with an AbortError.
   async think(startFen, moves) {
-    this.searching?.abort();
+    this.giveUp();
     const searching = this.searching = new AbortController();
     await this.ready;
     const position = `position fen ${startFen}${moves.length ? ` moves ${moves.join(' ')}` : ''}`;
@@ -81,6 +81,13 @@ export class Engine {
     } finally {
       cancel();
     }
+  }
+
+  // Gives up the search under way, if any: its think() rejects with an AbortError, and its
+  // replies are passed over as they come.
+  giveUp() {
+    this.searching?.abort();
+    this.searching = null;
   }
 
   // Finds out why the engine could not start: WebAssembly refused by the page's

@@ -48,9 +48,10 @@ describe('Heard and seen', { concurrency: 3 }, () => {
     // Morvane takes a second and a half over each move.
     await p.page.evaluateOnNewDocument(() => {
       const post = Worker.prototype.postMessage;
-      Worker.prototype.postMessage = function slow(message) {
-        if (String(message).includes('\ngo\n')) setTimeout(() => post.call(this, message), 1500);
-        else post.call(this, message);
+      Worker.prototype.postMessage = function slow(message, transfer) {
+        const text = message instanceof Uint8Array ? new TextDecoder().decode(message) : String(message);
+        if (/(^|\n)go\n/.test(text)) setTimeout(() => post.call(this, message, transfer), 1500);
+        else post.call(this, message, transfer);
       };
     });
     await p.page.reload();
