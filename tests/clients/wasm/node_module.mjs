@@ -317,8 +317,8 @@ test('the TypeScript declarations, and the package as arethetypeswrong and publi
       '--entrypoints', ...entrypoints], { encoding: 'utf8' });
     assert.equal(attw.status, 0, `arethetypeswrong: ${attw.stdout}${attw.stderr}`);
   }
-  const publint = spawnSync(tool('publint'), ['run', folder, '--strict'], { encoding: 'utf8' });
-  publint.stdout = publint.stdout.replace(/\x1b\[[0-9;]*m/g, '');  // coloured in CI
+  const publint = spawnSync(tool('publint'), ['run', folder, '--strict'],
+    { encoding: 'utf8', env: { ...process.env, NO_COLOR: '1', FORCE_COLOR: '0' } });  // coloured in CI otherwise
   assert.equal(publint.status, 0, `publint: ${publint.stdout}${publint.stderr}`);
   // Its one suggestion, to leave out the "browser" field, is not taken: Parcel needs that field.
   assert.doesNotMatch(publint.stdout, /Warnings:/, `publint: ${publint.stdout}`);
