@@ -28,11 +28,10 @@ extern std::int64_t SCORE;
 // The best move found so far at each level (from column, from row, to column,
 // to row), index 1 being the root. Never cleared: an entry keeps its move until
 // a later improvement at that level, also across searches. The engine's search
-// writes the root's entry (LEVEL + 1) only; the plain search and the yardstick
-// (reference/) write every level's.
+// writes the root's entry (LEVEL + 1) only; the plain search (reference/) writes every
+// level's.
 extern std::int64_t BESTA[8], BESTB[8], BESTX[8], BESTY[8];
-// Moves the searches have examined since the program started (the yardstick
-// counts every move the plain search examines, at every level).
+// Moves the engine's search has examined since the program started.
 extern std::uint64_t SEARCHNODES;
 
 // The engine's search (alphabeta.cpp): searches the moves of side from level
