@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 
 #include "board/board.h"
 #include "search/search.h"
@@ -141,8 +140,9 @@ inline constexpr int MOSTQUIETGAIN = 8;
 // 8 - d, d being how many columns plus rows a square lies from e4 (column 4, row 4).
 inline constexpr std::array<std::int32_t, 64> CENTREWORTH = [] {
   std::array<std::int32_t, 64> worth{};
+  const auto apart = [](int a, int b) { return a > b ? a - b : b - a; };
   for (int square = 0; square < 64; ++square)
-    worth[square] = MOSTQUIETGAIN - std::abs(COLUMNOF(square) - 4) - std::abs(ROWOF(square) - 4);
+    worth[square] = MOSTQUIETGAIN - apart(COLUMNOF(square), 4) - apart(ROWOF(square), 4);
   return worth;
 }();
 
