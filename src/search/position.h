@@ -165,7 +165,7 @@ constexpr TMOVE NOMOVE = {0, 0, 0};
 constexpr bool SAMEMOVE(const TMOVE& a, const TMOVE& b) {
   return a.from == b.from && a.to == b.to;
 }
-constexpr bool ISCAPTURE(const TMOVE& move) {  // Fact: see MOSTQUIETGAIN
+constexpr bool ISCAPTURE(const TMOVE& move) {  // Fact: a capture gains 100 or more
   return move.gain > MOSTQUIETGAIN;
 }
 
