@@ -79,12 +79,11 @@ class TMOVESOURCE {
             continue;
           }
           move = moves[next++];
+          if (!leafparent) return true;
           if (SAMEMOVE(move, refuting) || SAMEMOVE(move, bestcapture)) continue;  // given already
-          if (BEATEN(move.gain, BIT(move.to), floor)) {
-            untried = std::max(untried, move.gain);
-            continue;
-          }
-          return true;
+          if (!BEATEN(move.gain, BIT(move.to), floor)) return true;
+          untried = std::max(untried, move.gain);
+          continue;
         case TSTAGE::DONE:
           return false;
       }
