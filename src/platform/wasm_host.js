@@ -239,25 +239,23 @@ mergeInto(LibraryManager.library, {
     MorvaneHost.write(HEAPU8.slice(bytes, bytes + size));
   },
 
-  // The pause ends at a deadline and never watches the clock awake. An engine with a thread
-  // of its own (Node.js running it as a program, or a worker that has shared memory) sleeps
-  // there with Atomics.wait, which the system wakes on time; an embedded engine gives the
-  // host's event loop back until the deadline, with timers that are set again for what is
-  // left when they fire early.
+  // The pause ends at a deadline and never watches the clock awake. Node.js running the
+  // engine as a program sleeps there with Atomics.wait, which the system wakes on time (its
+  // input waits in the pipe meanwhile); a worker or an embedded engine gives the event loop
+  // back until the deadline, with timers that are set again for what is left when they fire
+  // early, so that its messages and its end are handled as they come.
   morvane_pause__deps: ['$Asyncify', '$MorvaneHost'],
   morvane_pause: function(milliseconds) {
     var deadline = performance.now() + milliseconds;
-    var ownThread = ENVIRONMENT_IS_WORKER;
 #if ENVIRONMENT_MAY_BE_NODE
-    ownThread = ownThread || ENVIRONMENT_IS_NODE;
-#endif
-    if (ownThread && !Module['embedded'] && typeof SharedArrayBuffer == 'function') {
+    if (ENVIRONMENT_IS_NODE && !MorvaneHost.port && !Module['embedded']) {
       var cell = new Int32Array(new SharedArrayBuffer(4));
       for (var left = milliseconds; left > 0; left = deadline - performance.now()) {
         Atomics.wait(cell, 0, 0, left);
       }
       return;
     }
+#endif
     return Asyncify.handleSleep(function(wakeUp) {
       var wait = function() {
         var left = deadline - performance.now();
