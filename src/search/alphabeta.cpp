@@ -1,7 +1,6 @@
 // The engine's search: the plain search's root, and below it an alpha-beta search (fail-soft)
-// that tells the root, for each of its moves, what its comparisons need of the move's
-// value. Why that decides exactly as the plain search does is doc/search.md; beside each
-// shortcut below is the one fact it rests on. Values are relative to the side to move.
+// that tells the root what its comparisons need of each move's value. Why that decides as
+// the plain search does is doc/search.md; beside each shortcut is the fact it rests on.
 #include <algorithm>
 #include <cstdint>
 
@@ -48,9 +47,8 @@ std::int32_t LEAFVALUE(std::int32_t side, const TREACH& reach) {
   return HIGHESTGAIN(all, enemy, empty);
 }
 
-// The same after side's own move earlier (already played on P; or NOMOVE) and a move of the
-// other side that is not played, from side's reach before both: the reach is carried past
-// the two moves as CARRYREACH does, but into one mask.
+// The same after side's own move earlier (played on P; or NOMOVE) and the other side's move
+// (not played), from side's reach before both, carried past them as CARRYREACH does.
 std::int32_t LEAFVALUEAFTER(std::int32_t side, const TREACH& reach, const TMOVE& earlier,
                             const TMOVE& move) {
   const int us = COLOUR(side);
@@ -106,10 +104,9 @@ std::int32_t SEARCHAFTER(std::int32_t side, const TMOVE& move, int depth, std::i
   return value;
 }
 
-// The value of the position for side with depth (two or more) plies left, as an alpha-beta
-// search with the window (alpha, beta) gives it; mine and theirs are the reach of side and
-// of the other side. At a leaf's parent (depth 2) they are from before the other side's move
-// last (played on P; promoted: QUEENKIND when it made a queen, else -1).
+// side's value with depth (two or more) plies left, in the window (alpha, beta); mine and
+// theirs: the reach of side and of the other side, at a leaf's parent (depth 2) from before
+// the other side's move last (played on P; promoted: QUEENKIND when it made a queen, else -1).
 // Fact: a fail-soft value at or below alpha is an upper bound, one at or above beta a lower
 // bound, one between exact, whatever order the moves are tried in.
 std::int32_t SEARCH(std::int32_t side, int depth, std::int32_t alpha, std::int32_t beta,

@@ -23,14 +23,13 @@ class TMOVESOURCE {
     refutation = NOMOVE;
   }
 
-  // Starts the source for side at a level with depth plies left, whose reach is reach.
-  // Higher up: captures by gain (of two captures of one piece, the one by the less valuable
-  // piece first), then the killers, then the other moves to empty squares by worth. At a
-  // leaf's parent (depth 2), after the other side's move last (played on P; reach is from
-  // before it): first the refutation while it is still a capture here, then the capture of
-  // the most valuable piece, then the others, each only while it may beat the floor given to
-  // NEXT. Fact: one ply above a leaf, a reply is worth 0 or more to the side that makes it
-  // (no gain is negative), so while that side keeps a move, a move is worth at most its gain.
+  // Starts the source for side at a level with depth plies left, whose reach is reach: captures
+  // by gain (of two captures of one piece, the one by the less valuable piece first), the
+  // killers, then the other moves by worth. At a leaf's parent (depth 2), after the other
+  // side's move last (played on P; reach from before it): the refutation while still a capture,
+  // the capture of the most valuable piece, then the others, while they may beat NEXT's floor.
+  // Fact: one ply above a leaf a reply is worth 0 or more to the side that makes it (no gain is
+  // negative), so while that side keeps a move, a move is worth at most its gain.
   void START(std::int32_t side, const TREACH& reach, int depth, const TMOVE& last = NOMOVE) {
     this->side = side;
     this->reach = &reach;
@@ -168,7 +167,7 @@ class TMOVESOURCE {
     if (move.from == move.to || moving <= 0 || taken >= 0) return false;
     const int kind = KINDOF(moving);
     const std::uint64_t attacks = kind == PAWNKIND
-                                      ? PAWNMOVES(side, BIT(move.from), ~0ULL, 0)
+                                      ? MASKS.pawncaptures[COLOUR(side)][move.from]
                                       : ATTACKS(kind, move.from, P.pieces[0] | P.pieces[1]);
     move.gain = GAIN(move.to);
     return (attacks & BIT(move.to)) != 0;
@@ -193,7 +192,7 @@ class TMOVESOURCE {
         if (there & WORTHIS[worth]) to = LOWESTSQUARE(there & WORTHIS[worth]);
     }
     int from = -1;
-    if (const std::uint64_t pawns = PAWNMOVES(-side, BIT(to), ~0ULL, 0) & kinds[PAWNKIND]) {
+    if (const std::uint64_t pawns = MASKS.pawncaptures[1 - us][to] & kinds[PAWNKIND]) {
       from = LOWESTSQUARE(pawns);
     } else if (const std::uint64_t knights = MASKS.knight[to] & kinds[KNIGHTKIND]) {
       from = LOWESTSQUARE(knights);
@@ -217,8 +216,12 @@ class TMOVESOURCE {
     const std::uint64_t own = P.pieces[us], enemy = P.pieces[1 - us];
     empty = ~(own | enemy);
     // Pawns first, then knights, sliders and kings: the least valuable first.
-    for (std::uint64_t pawns = P.kinds[us][PAWNKIND]; pawns != 0; pawns &= pawns - 1)
-      ADDPIECE(LOWESTSQUARE(pawns), PAWNMOVES(side, BIT(LOWESTSQUARE(pawns)), enemy, empty));
+    for (std::uint64_t pawns = P.kinds[us][PAWNKIND]; pawns != 0; pawns &= pawns - 1) {
+      const int from = LOWESTSQUARE(pawns);
+      const bool steps = (MASKS.pawnstep[us][from] & empty) != 0;
+      ADDPIECE(from, (MASKS.pawncaptures[us][from] & enemy) |
+                         (steps ? MASKS.pawnadvance[us][from] & empty : 0));
+    }
     for (std::uint64_t knights = P.kinds[us][KNIGHTKIND]; knights != 0; knights &= knights - 1)
       ADDPIECE(LOWESTSQUARE(knights), MASKS.knight[LOWESTSQUARE(knights)] & ~own);
     for (int i = 0; i < reach->count; ++i)

@@ -1,10 +1,6 @@
-// The engine's search: its private position, the squares pieces reach as 64-bit masks, and
-// what a move gains. (The search is alphabeta.cpp; why it decides as the plain search does
-// is doc/search.md.)
-//
+// The engine's search: its private position, squares as 64-bit masks, what a move gains.
 // Owns P, a copy of BOARD made when a search starts, which the search plays its moves on;
-// BOARD itself is never touched. Values here are relative to the side to move (higher is
-// better for it).
+// BOARD itself is never touched. Values are relative to the side to move (higher is better).
 #pragma once
 
 #include <array>
@@ -47,6 +43,25 @@ constexpr int KINDOF(std::int32_t value) {  // of a piece value of either colour
                             : KINGKIND;
 }
 
+// Where side's pawns go: captures onto enemy squares and steps onto empty ones (two from
+// the start row). White pawns go toward row 0 (square numbers fall by 8), Black's toward 7.
+constexpr std::uint64_t PAWNMOVES(std::int32_t side, std::uint64_t pawns, std::uint64_t enemy,
+                                  std::uint64_t empty) {
+  constexpr std::uint64_t FILEA = 0x0101010101010101ULL, FILEH = 0x8080808080808080ULL;
+  constexpr std::uint64_t ROW2 = 0x0000000000ff0000ULL, ROW5 = 0x0000ff0000000000ULL;
+  std::uint64_t captures, steps;
+  if (side > 0) {
+    captures = (((pawns & ~FILEA) >> 9) | ((pawns & ~FILEH) >> 7)) & enemy;
+    steps = (pawns >> 8) & empty;
+    steps |= ((steps & ROW5) >> 8) & empty;
+  } else {
+    captures = (((pawns & ~FILEA) << 7) | ((pawns & ~FILEH) << 9)) & enemy;
+    steps = (pawns << 8) & empty;
+    steps |= ((steps & ROW2) << 8) & empty;
+  }
+  return captures | steps;
+}
+
 // Where each piece reaches on an empty board, from the board's step tables (as sets: the
 // order of a generator matters only at the root, which lists its moves with MOVELIST).
 struct TMASKS {
@@ -54,6 +69,8 @@ struct TMASKS {
   bool increasing[8] = {};        // along the ray, square numbers grow
   std::uint64_t knight[64] = {}, king[64] = {};
   std::uint64_t first[64][2] = {};  // the first square of each diagonal [0] and line [1]
+  // A pawn's (White's [0]): captures, the squares ahead (two from the start row), the first.
+  std::uint64_t pawncaptures[2][64] = {}, pawnadvance[2][64] = {}, pawnstep[2][64] = {};
 };
 
 inline constexpr TMASKS MASKS = [] {
@@ -78,13 +95,17 @@ inline constexpr TMASKS MASKS = [] {
     };
     leap(KNIGHTSTEPS, masks.knight[from]);
     leap(KINGSTEPS, masks.king[from]);
+    for (int us = 0; us < 2; ++us) {
+      masks.pawncaptures[us][from] = PAWNMOVES(1 - 2 * us, BIT(from), ~0ULL, 0);
+      masks.pawnadvance[us][from] = PAWNMOVES(1 - 2 * us, BIT(from), 0, ~0ULL);
+      masks.pawnstep[us][from] = masks.pawnadvance[us][from] & (BIT(from) >> 8 | BIT(from) << 8);
+    }
   }
   return masks;
 }();
 
-// The squares of ray d from a square up to and including the first piece on it. A ray
-// without one ends on a square past which it has nothing (h1 going up, a8 going down), so
-// the same cut leaves it whole.
+// Ray d from a square up to and including its first piece. A ray without one ends on a
+// square past which it has nothing (h1 going up, a8 going down): the same cut leaves it whole.
 inline std::uint64_t RAYREACH(int from, int d, std::uint64_t occupied) {
   const std::uint64_t ray = MASKS.ray[from][d], pieces = ray & occupied;
   const int stop =
@@ -92,10 +113,11 @@ inline std::uint64_t RAYREACH(int from, int d, std::uint64_t occupied) {
   return ray ^ MASKS.ray[stop][d];
 }
 
-// The squares of the four rays from ray first on: the diagonals (0) or the lines (4).
-inline std::uint64_t RAYSREACH(int from, int first, std::uint64_t occupied) {
-  return RAYREACH(from, first, occupied) | RAYREACH(from, first + 1, occupied) |
-         RAYREACH(from, first + 2, occupied) | RAYREACH(from, first + 3, occupied);
+// The squares of the four rays from ray FIRST on: the diagonals (0) or the lines (4).
+template <int FIRST>
+inline std::uint64_t RAYSREACH(int from, std::uint64_t occupied) {
+  return RAYREACH(from, FIRST, occupied) | RAYREACH(from, FIRST + 1, occupied) |
+         RAYREACH(from, FIRST + 2, occupied) | RAYREACH(from, FIRST + 3, occupied);
 }
 
 // Every square a piece other than a pawn attacks from a square.
@@ -104,33 +126,14 @@ inline std::uint64_t ATTACKS(int kind, int from, std::uint64_t occupied) {
     case KNIGHTKIND:
       return MASKS.knight[from];
     case BISHOPKIND:
-      return RAYSREACH(from, 0, occupied);
+      return RAYSREACH<0>(from, occupied);
     case ROOKKIND:
-      return RAYSREACH(from, 4, occupied);
+      return RAYSREACH<4>(from, occupied);
     case QUEENKIND:
-      return RAYSREACH(from, 0, occupied) | RAYSREACH(from, 4, occupied);
+      return RAYSREACH<0>(from, occupied) | RAYSREACH<4>(from, occupied);
     default:
       return MASKS.king[from];
   }
-}
-
-// Where side's pawns go: captures onto enemy squares and steps onto empty ones (two from
-// the start row). White pawns go toward row 0 (square numbers fall by 8), Black's toward 7.
-inline std::uint64_t PAWNMOVES(std::int32_t side, std::uint64_t pawns, std::uint64_t enemy,
-                               std::uint64_t empty) {
-  constexpr std::uint64_t FILEA = 0x0101010101010101ULL, FILEH = 0x8080808080808080ULL;
-  constexpr std::uint64_t ROW2 = 0x0000000000ff0000ULL, ROW5 = 0x0000ff0000000000ULL;
-  std::uint64_t captures, steps;
-  if (side > 0) {
-    captures = (((pawns & ~FILEA) >> 9) | ((pawns & ~FILEH) >> 7)) & enemy;
-    steps = (pawns >> 8) & empty;
-    steps |= ((steps & ROW5) >> 8) & empty;
-  } else {
-    captures = (((pawns & ~FILEA) << 7) | ((pawns & ~FILEH) << 9)) & enemy;
-    steps = (pawns << 8) & empty;
-    steps |= ((steps & ROW2) << 8) & empty;
-  }
-  return captures | steps;
 }
 
 // The most a move to an empty square gains: 8 - d with d = 0, landing on e4. A capture gains
@@ -169,8 +172,7 @@ constexpr bool ISCAPTURE(const TMOVE& move) {  // Fact: a capture gains 100 or m
   return move.gain > MOSTQUIETGAIN;
 }
 
-// The value of a side that no move improves on: what its best starts at, and the value of a
-// side without a move.
+// The value of a side that no move improves on: its best's start, a moveless side's value.
 constexpr std::int32_t NOMOVEVALUE = -static_cast<std::int32_t>(NOMOVESCORE);
 
 struct TPOSITION {
@@ -239,9 +241,8 @@ inline void TAKEBACK(const TMOVE& move, const TUNDO& undo) {
   if (undo.capturedkind >= 0) P.kinds[1 - mover][undo.capturedkind] ^= BIT(move.to);
 }
 
-// A side's sliders (bishops, rooks, queens), each with every square it attacks: its rays up
-// to and including the first piece on each, the least valuable kinds first. Knights, kings
-// and pawns attack squares fixed by where they stand, so they are found each time, cheaply.
+// A side's sliders, the least valuable kinds first, each with every square its rays attack.
+// Knights, kings and pawns attack squares fixed by where they stand: found each time, cheaply.
 struct TREACH {
   int count = 0;
   std::uint8_t square[64];
