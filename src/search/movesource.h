@@ -127,8 +127,7 @@ class TMOVESOURCE {
   TMOVE moves[64 * TARGETCAPACITY];
   int count = 0, next = 0;  // moves produced so far, and the next of them to give
 
-  // Whether, at a leaf's parent, a move that gains gain and takes no more than taken cannot
-  // beat floor: it cannot when the other side keeps a move after it.
+  // At a leaf's parent: whether a move gaining gain, taking within taken, cannot beat floor.
   bool BEATEN(std::int32_t gain, std::uint64_t taken, std::int32_t floor) {
     if (!leafparent || gain > floor) return false;
     if (mobile == ~0ULL) mobile = MOBILEPIECES();
@@ -146,17 +145,18 @@ class TMOVESOURCE {
   // after any move of side that does not take it: the squares it could go to stay empty or
   // hold a piece of side's, and the first square of each of a slider's rays stays one of them.
   std::uint64_t MOBILEPIECES() const {
-    const std::uint64_t theirs = P.pieces[COLOUR(-side)];
+    const int them = COLOUR(-side);
+    const std::uint64_t theirs = P.pieces[them];
     std::uint64_t found = 0;
-    for (std::uint64_t pieces = theirs; pieces != 0; pieces &= pieces - 1) {
-      const int from = LOWESTSQUARE(pieces);
-      const int kind = KINDOF(P.square[from]);
-      if (kind == PAWNKIND) continue;
-      const std::uint64_t near = kind == KNIGHTKIND   ? MASKS.knight[from]
-                                 : kind == BISHOPKIND ? MASKS.first[from][0]
-                                 : kind == ROOKKIND   ? MASKS.first[from][1]
-                                                      : MASKS.king[from];  // queens and kings
-      if ((near & ~theirs) != 0) found |= BIT(from);
+    for (int kind = KNIGHTKIND; kind <= KINGKIND; ++kind) {
+      for (std::uint64_t pieces = P.kinds[them][kind]; pieces != 0; pieces &= pieces - 1) {
+        const int from = LOWESTSQUARE(pieces);
+        const std::uint64_t near = kind == KNIGHTKIND   ? MASKS.knight[from]
+                                   : kind == BISHOPKIND ? MASKS.first[from][0]
+                                   : kind == ROOKKIND   ? MASKS.first[from][1]
+                                                        : MASKS.king[from];  // queens and kings
+        if ((near & ~theirs) != 0) found |= BIT(from);
+      }
     }
     return found;
   }
