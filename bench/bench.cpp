@@ -10,10 +10,10 @@
 // Usage: morvane-bench [repetitions]   (each repetition is one pass of each search; the
 //                                       times and the speed-up are their medians)
 //        morvane-bench --verify N [seed]
-//   compares N decisions at depth 5 with the yardstick (reference/yardstick.h, the plain
-//   search's every node, fast), from positions of seeded random games, with the root entry
-//   left by an earlier search: the announcements, the root entry, and the legality filter's
-//   move. Prints the count and the time; exit code 1 on any difference.
+//   compares N decisions at depth 5 with the plain search's (tests/support/decision.h: the
+//   announcements, the root entry, and the legality filter's move), from positions of seeded
+//   random games, with a root entry left by an earlier search. Prints the count and the
+//   time; exit code 1 on any difference.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,16 +22,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "board/board.h"
-#include "capture.h"
 #include "plain_search.h"
-#include "random.h"
 #include "search/search.h"
+#include "support/decision.h"
+#include "support/random.h"
 #include "uci/uci.h"
-#include "yardstick.h"
 
 namespace {
 
@@ -107,33 +107,13 @@ std::string board_letters() {
   return letters;
 }
 
-struct DECISION {
-  std::string announced;
-  std::int64_t root[4];
-  bool legal;
-  std::int64_t move[4];
-  bool operator==(const DECISION& o) const {
-    return announced == o.announced && std::memcmp(root, o.root, sizeof root) == 0 &&
-           legal == o.legal && (!legal || std::memcmp(move, o.move, sizeof move) == 0);
-  }
-};
-
-template <typename TSEARCHFUNCTION>
-DECISION decide(TSEARCHFUNCTION search, const std::int64_t (&stale)[4]) {
-  TBOARD board;
-  SAVEBD(board);
+// The decision of search from the root entry stale, on BOARD as it is.
+TDECISION decide(const std::function<void()>& search, const std::int64_t (&stale)[4]) {
   BESTA[1] = stale[0];
   BESTB[1] = stale[1];
   BESTX[1] = stale[2];
   BESTY[1] = stale[3];
-  DECISION d;
-  d.announced = capture_output([&] { search(ACTIVECOLOR, -ACTIVECOLOR * NOMOVESCORE); });
-  const std::int64_t root[4] = {BESTA[1], BESTB[1], BESTX[1], BESTY[1]};
-  std::memcpy(d.root, root, sizeof root);
-  std::memcpy(d.move, root, sizeof root);
-  d.legal = FINDLEGAL(d.move[0], d.move[1], d.move[2], d.move[3]);
-  RESTOREBD(board);
-  return d;
+  return DECIDE(search);
 }
 
 int verify(long count, std::uint64_t seed) {
@@ -146,9 +126,11 @@ int verify(long count, std::uint64_t seed) {
       entry = static_cast<std::int64_t>(games.below(8));
     LEVEL = 0;
     SCORE = 0;
-    const DECISION engine = decide(EVALUATE, stale);
-    const DECISION yardstick = decide(YARDSTICK, stale);
-    if (!(engine == yardstick)) {
+    const std::int64_t side = ACTIVECOLOR, bound = -side * NOMOVESCORE;
+    std::uint64_t nodes = 0;
+    const TDECISION engine = decide([&] { EVALUATE(side, bound); }, stale);
+    const TDECISION plain = decide([&] { PLAINEVALUATE(side, bound, nodes); }, stale);
+    if (!(engine == plain)) {
       std::printf("decision %ld differs (seed %llu): board %s, side %lld\n", i,
                   static_cast<unsigned long long>(seed), board_letters().c_str(),
                   static_cast<long long>(ACTIVECOLOR));
@@ -156,7 +138,7 @@ int verify(long count, std::uint64_t seed) {
     }
   }
   std::printf(
-      "verify: %ld decisions at depth 5 (seed %llu), the same as the yardstick's, in %.1f s\n",
+      "verify: %ld decisions at depth 5 (seed %llu), the same as the plain search's, in %.1f s\n",
       count, static_cast<unsigned long long>(seed), seconds_since(start));
   return 0;
 }

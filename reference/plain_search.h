@@ -1,9 +1,9 @@
 // The plain search: the search read line by line from its definition. Every move is played
 // on BOARD with MAKEMOVE and taken back, the running total is kept in SCORE, and nothing is
 // skipped but what the one bound skips. Slow and obviously faithful, it is what the engine's
-// decisions are defined by: the engine's search (src/search/alphabeta.cpp) and the yardstick
-// (yardstick.h) are held to it, move for move, by the tests; the benchmark measures the
-// engine's speed against it.
+// decisions are defined by: the tests and the benchmark's verification hold the engine's
+// search (src/search/) to it, decision for decision; the benchmark measures the engine's
+// speed against it.
 #pragma once
 
 #include <cstdint>

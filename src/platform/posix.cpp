@@ -5,7 +5,6 @@
 #include <sys/prctl.h>
 #endif
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -17,8 +16,9 @@ void STARTPLATFORM() {
   // Without this a write to a pipe whose reader has gone would kill the engine.
   std::signal(SIGPIPE, SIG_IGN);
 #ifdef __linux__
-  // Linux lets a sleep run up to 50 microseconds long by default, so that it can wake
-  // several processes at once; a 10 ms pause before every move should be 10 ms.
+  // Linux lets a sleep run up to 50 microseconds long by default (its timer slack), so that
+  // it can wake several processes at once; a 10 ms pause before every move should be 10 ms,
+  // so the slack is the finest there is, 1 ns.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 #endif
 }
@@ -61,25 +61,30 @@ void WRITEOUTPUT(const char* bytes, std::size_t size) noexcept {
   }
 }
 
-// A sleeping process wakes a little late (0.1 to 0.3 ms on a busy or virtual machine),
-// so the pause sleeps until shortly before its end and watches the clock for the rest.
-static constexpr long WAKEUPMARGIN = 500000;  // nanoseconds
-
-static std::int64_t NOW() noexcept {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
-}
-
+// The pause sleeps until a deadline on the monotonic clock, so that a sleep cut short by a
+// signal goes back to sleep for what is left, and it never watches the clock awake. Where
+// the system has no absolute sleep (macOS), it sleeps for what is left until the deadline.
 void PAUSE(std::int64_t milliseconds) noexcept {
-  const std::int64_t end = NOW() + milliseconds * 1000000;
-  const std::int64_t asleep = std::max<std::int64_t>(milliseconds * 1000000 - WAKEUPMARGIN, 0);
-  timespec left = {static_cast<std::time_t>(asleep / 1000000000),
-                   static_cast<long>(asleep % 1000000000)};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  timespec deadline;
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  const std::int64_t nanoseconds = deadline.tv_nsec + milliseconds % 1000 * 1000000;
+  deadline.tv_sec += static_cast<std::time_t>(milliseconds / 1000 + nanoseconds / 1000000000);
+  deadline.tv_nsec = static_cast<long>(nanoseconds % 1000000000);
+#ifdef TIMER_ABSTIME
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
   }
-  while (NOW() < end) {
+#else
+  for (;;) {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const std::int64_t left = (std::int64_t{deadline.tv_sec} - now.tv_sec) * 1000000000 +
+                              (deadline.tv_nsec - now.tv_nsec);
+    if (left <= 0) return;
+    timespec sleep = {static_cast<std::time_t>(left / 1000000000),
+                      static_cast<long>(left % 1000000000)};
+    nanosleep(&sleep, nullptr);
   }
+#endif
 }
 
 void EXITPROCESS(int code) {

@@ -257,10 +257,30 @@ mergeInto(LibraryManager.library, {
     MorvaneHost.write(HEAPU8.slice(bytes, bytes + size));
   },
 
+  // The pause ends at a deadline and never watches the clock awake. Node.js running the
+  // engine as a program sleeps there with Atomics.wait, which the system wakes on time (its
+  // input waits in the pipe meanwhile); a worker or an embedded engine gives the event loop
+  // back until the deadline, with timers that are set again for what is left when they fire
+  // early, so that its messages and its end are handled as they come.
   morvane_pause__deps: ['$Asyncify', '$MorvaneHost'],
   morvane_pause: function(milliseconds) {
+    var deadline = performance.now() + milliseconds;
+#if ENVIRONMENT_MAY_BE_NODE
+    if (ENVIRONMENT_IS_NODE && !MorvaneHost.port && !Module['embedded']) {
+      var cell = new Int32Array(new SharedArrayBuffer(4));
+      for (var left = milliseconds; left > 0; left = deadline - performance.now()) {
+        Atomics.wait(cell, 0, 0, left);
+      }
+      return;
+    }
+#endif
     return Asyncify.handleSleep(function(wakeUp) {
-      setTimeout(function() { MorvaneHost.resume(wakeUp, 0); }, milliseconds);
+      var wait = function() {
+        var left = deadline - performance.now();
+        if (left > 0) setTimeout(wait, left);
+        else MorvaneHost.resume(wakeUp, 0);
+      };
+      wait();
     });
   },
 });

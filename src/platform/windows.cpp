@@ -8,8 +8,9 @@
 
 #include "platform/platform.h"
 
-// Windows only: a timer that keeps its time to the millisecond instead of the default
-// 15.6 ms scheduler tick. Empty when this version of Windows offers none.
+// Windows only: a high-resolution timer, which keeps its time far finer than the default
+// 15.6 ms scheduler tick. Empty when this version of Windows offers none (before Windows
+// 10 1803); Sleep serves then.
 static HANDLE FINETIMER = nullptr;
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
@@ -49,13 +50,27 @@ void WRITEOUTPUT(const char* bytes, std::size_t size) noexcept {
   }
 }
 
+static std::int64_t NOW() {  // in units of 100 ns, a waitable timer's unit
+  LARGE_INTEGER now, frequency;
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  return now.QuadPart / frequency.QuadPart * 10000000 +
+         now.QuadPart % frequency.QuadPart * 10000000 / frequency.QuadPart;
+}
+
+// The pause sleeps until a deadline on the performance counter: each wait of the timer is
+// for what is left, so a wake-up that comes early sleeps again, and it never watches the
+// clock awake.
 void PAUSE(std::int64_t milliseconds) noexcept {
-  LARGE_INTEGER due;
-  due.QuadPart = -milliseconds * 10000;  // relative, in units of 100 ns
-  if (FINETIMER && SetWaitableTimer(FINETIMER, &due, 0, nullptr, nullptr, FALSE)) {
-    WaitForSingleObject(FINETIMER, INFINITE);
-  } else {
-    Sleep(static_cast<DWORD>(milliseconds));
+  const std::int64_t deadline = NOW() + milliseconds * 10000;
+  for (std::int64_t left = milliseconds * 10000; left > 0; left = deadline - NOW()) {
+    LARGE_INTEGER due;
+    due.QuadPart = -left;  // relative
+    if (FINETIMER && SetWaitableTimer(FINETIMER, &due, 0, nullptr, nullptr, FALSE)) {
+      WaitForSingleObject(FINETIMER, INFINITE);
+    } else {
+      Sleep(static_cast<DWORD>((left + 9999) / 10000));
+    }
   }
 }
 

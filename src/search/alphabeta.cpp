@@ -1,225 +1,194 @@
-// The engine's search: the same root decisions as the plain search (the definition,
-// reference/plain_search.cpp), from a small part of its tree. Its parts: its private
-// position (position.h), what moves gain (gains.h), the reach it carries (reach.h), the
-// deepest level's value (leafvalue.h), which pieces keep a move (mobility.h), and the order
-// it tries moves in (movesource.h); the argument below is why they decide exactly as the
-// plain search does.
-//
-// What is observable of a search is its "info currmove" lines and the root entry of the
-// best-move tables; nothing reads the deeper entries, the number of moves examined or the
-// value returned. So the root keeps the plain search's order, comparisons and stop, and only what
-// it needs to know of each root move is computed below it. Each shortcut rests on one fact:
-// - The plain search is a depth-limited minimax whose one bound stops a level only when
-//   no remaining move can change its parent's choice; its values are plain minimax values
-//   of (position, side to move, depth left), since a move's worth depends only on the
-//   squares it uses. Values here are relative to the side to move (higher is better for
-//   it): a move is worth its gain (the captured value's magnitude plus 8 - d, d being the
-//   destination's distance from e4) minus the opponent's value after it, and a side keeps
-//   -10000 when no move beats that.
-// - A root move changes the root's choice only when its value strictly beats the best so
-//   far (alpha), and the root stops when its best reaches its bound (beta). So the root
-//   needs a move's exact value only when it lies strictly between the two; otherwise
-//   knowing on which side it lies is enough. That is what an alpha-beta search with the
-//   window (alpha, beta) answers (fail-soft: a value at or below alpha is an upper bound, one
-//   at or above beta a lower bound, anything between is exact), and it may try the moves
-//   below the root in any order (TMOVESOURCE): captures by gain, the least valuable piece
-//   first, then the moves to empty squares that lately stopped a search at the same depth
-//   (KILLERS), then the other moves to empty squares by worth. At a leaf's parent, the
-//   capture that settled the last leaf's parent (REFUTATION) and the capture of the most
-//   valuable piece (BESTCAPTURE) come before any list is made; most leaves' parents need no
-//   more. No table of searched positions is kept: a position comes back within a search
-//   only when one side's two moves swap places, which at depth 5 first happens at the
-//   leaves' parents, and they are cheaper to search than to look up (measured: a table
-//   there made the search slower, and deeper it was never hit).
-// - At the deepest level a move is worth its gain alone, so the level's value is its
-//   highest gain and no move is played (LEAFVALUE). A capture gains at least 100 and a move
-//   to an empty square at most 8, so the highest gain is a capture's whenever there is one,
-//   else the best worth among the empty squares that a piece can go to. So only the squares
-//   that each side's pieces reach are needed (TREACH). A move from one square to another
-//   changes them only for the piece that moves, a piece it takes, a pawn that becomes a
-//   queen and a slider that reaches either square (CARRYREACH), so they are found once at
-//   the root and carried from move to move; the moves of a leaf's parent are not even
-//   played, as the deepest level's value after each comes from the reach carried past it
-//   (LEAFVALUEAFTER).
-// - A side's value one level above is at least 0 whenever it has a move, since no gain is
-//   negative. So at a leaf's parent a move is worth at most its own gain whenever the reply
-//   side keeps a move, and one whose gain cannot beat the best so far is not played
-//   (MOBILEPIECES says when the reply side keeps a move).
-//
-// It works on a private copy of the board made when the search starts (BOARD itself is
-// never touched, position.h), with the target tables of tables.h, which list every
-// destination in the order of the move generators.
+// The engine's search: the plain search's root, and below it an alpha-beta search (fail-soft)
+// that tells the root what its comparisons need of each move's value. Why that decides as
+// the plain search does is doc/search.md; beside each shortcut is the fact it rests on.
 #include <algorithm>
 #include <cstdint>
 
 #include "board/board.h"
 #include "platform/lines.h"
-#include "search/leafvalue.h"
-#include "search/mobility.h"
 #include "search/movesource.h"
 #include "search/position.h"
-#include "search/reach.h"
 #include "search/search.h"
 
 namespace ALPHABETA {
 namespace {
 
-struct TSEARCH {
-  std::uint64_t nodes = 0;  // moves examined
-};
-
-// The value of a leaf's parent (two plies left) for side, as SEARCH gives it, after the
-// other side's move last (played on P). mine and theirs are the two sides' reach before
-// last; they are carried past it only when the capture that settled the last leaf's parent
-// does not settle this one. promoted: as CARRYREACH takes it for the other side.
-std::int32_t LEAFPARENT(TSEARCH& s, std::int32_t side, std::int32_t alpha, std::int32_t beta,
-                        const TREACH& minebefore, const TREACH& theirsbefore, const TMOVE& last,
-                        int promoted) {
-  std::int32_t best = NOMOVE;
-  TREACH mine, theirs;
-  auto carry = [&]() -> const TREACH& {
-    const std::uint64_t occupied = P.pieces[0] | P.pieces[1];
-    CARRYREACH(minebefore, last.from, last.to, occupied, -1, mine);
-    CARRYREACH(theirsbefore, last.from, last.to, occupied, promoted, theirs);
-    return mine;
-  };
-  // The opponent's reply gains it 0 or more whenever it keeps a move, so a move is worth at
-  // most its gain: one that cannot beat the best so far that way is not played, and counts
-  // with its gain as what it is worth at most.
-  std::uint64_t mobile = ~std::uint64_t{0};     // not yet known
-  auto keepsamove = [&](std::uint64_t taken) {  // after a move that takes on taken
-    if (mobile == ~std::uint64_t{0}) mobile = MOBILEPIECES(-side);
-    return (mobile & ~taken) != 0;
-  };
-  auto beaten = [&](std::int32_t gain, std::uint64_t taken) {
-    return gain <= std::max(alpha, best) && keepsamove(taken);
-  };
-  // Moves to empty squares, all worth the same, are not tried once that worth cannot win.
-  auto worthtrying = [&](int worth) { return !beaten(worth, 0); };
-  TLEAFPARENTMOVES moves(side, carry);
-  TMOVE move = NOMOVEYET;
-  while (moves.NEXT(move, worthtrying)) {
-    switch (moves.stage) {
-      case TSTAGE::REFUTATION:  // valued from the reach before last, which it skips carrying
-        ++s.nodes;
-        best = move.gain - LEAFVALUEAFTER(-side, theirsbefore, last, move);
-        if (best >= beta) return best;
-        continue;
-      case TSTAGE::BESTCAPTURE:  // it gains the most of all moves
-        if (beaten(move.gain, moves.targets)) return std::max(best, move.gain);
-        if (moves.GIVENFIRST(move)) continue;
-        break;
-      case TSTAGE::OTHERS:
-        if (beaten(move.gain, BIT(move.to))) {
-          best = std::max(best, move.gain);
-          continue;
-        }
-        break;
-    }
-    ++s.nodes;
-    const std::int32_t value = move.gain - LEAFVALUEAFTER(-side, theirs, NOMOVEYET, move);
-    if (value <= best) continue;
-    best = value;
-    if (best < beta) continue;
-    if (move.gain > MOSTQUIETGAIN) REFUTATION = move;
+// The highest gain of moves to the squares of reach (of the side whose enemy is enemy), or
+// NOMOVEVALUE without one. The piece on each enemy square is P's, except on arrival, where
+// it is arrived (when arrival is a square).
+// Fact: a capture gains more than any move to an empty square.
+inline std::int32_t HIGHESTGAIN(std::uint64_t reach, std::uint64_t enemy, std::uint64_t empty,
+                                std::uint64_t arrival = 0, std::int32_t arrived = 0) {
+  std::uint64_t captures = reach & enemy;
+  if (captures != 0) {
+    std::int32_t best = 0;
+    if (captures & arrival) best = arrived + CENTREWORTH[LOWESTSQUARE(arrival)];
+    for (captures &= ~arrival; captures != 0; captures &= captures - 1)
+      best = std::max(best, GAIN(LOWESTSQUARE(captures)));
     return best;
   }
-  return std::max(best, moves.UNTRIEDWORTH());
+  const std::uint64_t moves = reach & empty;
+  if (moves == 0) return NOMOVEVALUE;
+  std::int32_t worth = MOSTQUIETGAIN;
+  while ((moves & WORTHIS[worth]) == 0)
+    --worth;
+  return worth;
 }
 
-std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha, std::int32_t beta,
-                    const TREACH& mine, const TREACH& theirs);
+// The value of a position at the deepest level for side, whose reach is reach.
+// Fact: there a move is worth its gain alone, so no move needs to be played.
+std::int32_t LEAFVALUE(std::int32_t side, const TREACH& reach) {
+  const int us = COLOUR(side);
+  const std::uint64_t enemy = P.pieces[1 - us], empty = ~(P.pieces[us] | enemy);
+  std::uint64_t all =
+      PAWNMOVES(side, P.kinds[us][PAWNKIND], enemy, empty) | LEAPERREACH(P.kinds[us], 0);
+  for (int i = 0; i < reach.count; ++i)
+    all |= reach.attacks[i];
+  return HIGHESTGAIN(all, enemy, empty);
+}
 
-// Plays side's move and returns the other side's value after it as SEARCH gives it, with
-// depth plies left; mine and theirs are the two sides' reach before the move.
-std::int32_t SEARCHAFTER(TSEARCH& s, std::int32_t side, const TMOVE& move, int depth,
-                         std::int32_t alpha, std::int32_t beta, const TREACH& mine,
-                         const TREACH& theirs) {
+// The same after side's own move earlier (played on P; or NOMOVE) and the other side's move
+// (not played), from side's reach before both, carried past them as CARRYREACH does.
+std::int32_t LEAFVALUEAFTER(std::int32_t side, const TREACH& reach, const TMOVE& earlier,
+                            const TMOVE& move) {
+  const int us = COLOUR(side);
+  const std::uint64_t from = BIT(move.from), to = BIT(move.to);
+  const std::uint64_t enemy = (P.pieces[1 - us] & ~from) | to;
+  const std::uint64_t occupied = (P.pieces[us] & ~to) | enemy;
+  const bool moved = earlier.from != earlier.to;
+  const std::uint64_t touched = from | to | (moved ? BIT(earlier.from) | BIT(earlier.to) : 0);
+  std::uint64_t all =
+      PAWNMOVES(side, P.kinds[us][PAWNKIND] & ~to, enemy, ~occupied) | LEAPERREACH(P.kinds[us], to);
+  bool carried = false;  // whether the piece that moved earlier is one of reach's
+  for (int i = 0; i < reach.count; ++i) {
+    int square = reach.square[i];
+    const bool mover = moved && square == earlier.from;
+    if (mover) {
+      square = earlier.to;
+      carried = true;
+    }
+    if (square == move.to) continue;  // taken
+    all |= mover || (reach.attacks[i] & touched) != 0 ? ATTACKS(reach.kind[i], square, occupied)
+                                                      : reach.attacks[i];
+  }
+  // A pawn that became a queen with the earlier move.
+  if (moved && !carried && earlier.to != move.to && (P.kinds[us][QUEENKIND] & BIT(earlier.to)) != 0)
+    all |= ATTACKS(QUEENKIND, earlier.to, occupied);
+  const std::int32_t arriving =
+      P.square[move.from] < 0 ? -P.square[move.from] : P.square[move.from];
+  const bool promotes = arriving == PAWNVALUE && (ROWOF(move.to) == 0 || ROWOF(move.to) == 7);
+  return HIGHESTGAIN(all, enemy, ~occupied, to, promotes ? QUEENVALUE : arriving);
+}
+
+std::int32_t SEARCH(std::int32_t side, int depth, std::int32_t alpha, std::int32_t beta,
+                    const TREACH& mine, const TREACH& theirs, const TMOVE& last, int promoted);
+
+// Plays side's move and returns the other side's value after it with depth plies left; mine
+// and theirs are the two sides' reach before the move.
+std::int32_t SEARCHAFTER(std::int32_t side, const TMOVE& move, int depth, std::int32_t alpha,
+                         std::int32_t beta, const TREACH& mine, const TREACH& theirs) {
   const TUNDO undo = PLAY(move);
   const int promoted = undo.arrivedkind != undo.movedkind ? undo.arrivedkind : -1;
   std::int32_t value;
   if (depth == 2) {
-    value = LEAFPARENT(s, -side, alpha, beta, theirs, mine, move, promoted);
+    value = SEARCH(-side, 2, alpha, beta, theirs, mine, move, promoted);
   } else {
     const std::uint64_t occupied = P.pieces[0] | P.pieces[1];
     TREACH replies, ours;
     CARRYREACH(theirs, move.from, move.to, occupied, -1, replies);
     CARRYREACH(mine, move.from, move.to, occupied, promoted, ours);
     value = depth == 1 ? LEAFVALUE(-side, replies)
-                       : SEARCH(s, -side, depth, alpha, beta, replies, ours);
+                       : SEARCH(-side, depth, alpha, beta, replies, ours, NOMOVE, -1);
   }
   TAKEBACK(move, undo);
   return value;
 }
 
-// The value of the position for side with depth plies to search (three or more), as an
-// alpha-beta search with the window (alpha, beta) gives it (fail-soft); mine and theirs are
-// the reach of side and of the other side.
-std::int32_t SEARCH(TSEARCH& s, std::int32_t side, int depth, std::int32_t alpha, std::int32_t beta,
-                    const TREACH& mine, const TREACH& theirs) {
-  std::int32_t best = NOMOVE;
-  TMOVESOURCE moves(side, mine, KILLERS[depth]);
-  TMOVE move = NOMOVEYET;
-  while (moves.NEXT(move)) {
-    ++s.nodes;
-    const std::int32_t value =
-        move.gain - SEARCHAFTER(s, side, move, depth - 1, move.gain - beta,
-                                move.gain - std::max(alpha, best), mine, theirs);
-    if (value > best) {
-      best = value;
-      if (best >= beta) {
-        if (move.gain <= MOSTQUIETGAIN) REMEMBERKILLER(depth, move);
-        break;
-      }
+// side's value with depth (two or more) plies left, in the window (alpha, beta); mine and
+// theirs: the reach of side and of the other side, at a leaf's parent (depth 2) from before
+// the other side's move last (played on P; promoted: QUEENKIND when it made a queen, else -1).
+// Fact: a fail-soft value at or below alpha is an upper bound, one at or above beta a lower
+// bound, one between exact, whatever order the moves are tried in.
+std::int32_t SEARCH(std::int32_t side, int depth, std::int32_t alpha, std::int32_t beta,
+                    const TREACH& mine, const TREACH& theirs, const TMOVE& last, int promoted) {
+  std::int32_t best = NOMOVEVALUE;
+  TMOVESOURCE moves;
+  moves.START(side, mine, depth, last);
+  TREACH replies;  // at a leaf's parent, theirs carried past last once a second move is valued
+  int valued = 0;
+  TMOVE move;
+  while (moves.NEXT(move, std::max(alpha, best))) {
+    ++SEARCHNODES;
+    std::int32_t value = move.gain;
+    if (depth > 2) {
+      value -= SEARCHAFTER(side, move, depth - 1, move.gain - beta,
+                           move.gain - std::max(alpha, best), mine, theirs);
+    } else {
+      // Fact: the deepest level's value after a move follows from the reach carried past it,
+      // so no move is played here. The first is valued from the reach before last: when it
+      // settles the level (the refutation mostly does), nothing is carried.
+      if (++valued == 2)
+        CARRYREACH(theirs, last.from, last.to, P.pieces[0] | P.pieces[1], promoted, replies);
+      value -= valued == 1 ? LEAFVALUEAFTER(-side, theirs, last, move)
+                           : LEAFVALUEAFTER(-side, replies, NOMOVE, move);
     }
+    if (value <= best) continue;
+    best = value;
+    if (best < beta) continue;
+    moves.SETTLEDBY(move);
+    return best;
   }
-  return best;
+  return std::max(best, moves.UNTRIED());
 }
 
 }  // namespace
 }  // namespace ALPHABETA
 
-// --- The root -----------------------------------------------------------------------------
-
+// The root: the plain search's moves in its order (MOVELIST's, from h1 toward a8), its
+// strict improvement test and its inclusive stop.
+// Fact: a root move changes the choice only when its value beats the best so far (alpha),
+// and the root stops once its best reaches its bound (beta): so each move's value is needed
+// exactly only between the two.
 std::int64_t EVALUATE(std::int64_t side64, std::int64_t bound) {
   using namespace ALPHABETA;
   const std::int32_t side = static_cast<std::int32_t>(side64);
   const int level = static_cast<int>(LEVEL) + 1, depth = static_cast<int>(MAXLEVEL - LEVEL);
-  // The plain search's bound and best, relative to the side to move (no value comes near a
-  // million).
+  // The bound relative to the side to move (no value comes near a million).
   const std::int32_t beta =
       static_cast<std::int32_t>(std::clamp<std::int64_t>(-side64 * bound, -1000000, 1000000));
-  std::int32_t alpha = NOMOVE;
+  std::int32_t alpha = NOMOVEVALUE;
   LOADPOSITION();
-  FORGETORDER();
-  TSEARCH s;
+  TMOVESOURCE::FORGET();
   TREACH mine, theirs;
   GATHERREACH(side, mine);
   GATHERREACH(-side, theirs);
-  TMOVE moves[MOVECAPACITY];
-  const int count = LISTMOVES(side, moves);
-  for (int i = 0; i < count; ++i) {
-    const TMOVE& move = moves[i];
-    if (level == 1) {
-      PRINTREPLY("info currmove " + COORDTOSTR(COLUMNOF(move.from), ROWOF(move.from),
-                                               COLUMNOF(move.to), ROWOF(move.to)));
+  std::int64_t columns[TARGETCAPACITY], rows[TARGETCAPACITY], last;
+  for (std::int64_t row = 7; row >= 0; --row) {
+    for (std::int64_t column = 7; column >= 0; --column) {
+      if (SIGN(BOARD[row][column]) != side64) continue;
+      MOVELIST(column, row, columns, rows, last);
+      for (std::int64_t k = 0; k <= last; ++k) {
+        if (level == 1) PRINTREPLY("info currmove " + COORDTOSTR(column, row, columns[k], rows[k]));
+        TMOVE move = {static_cast<std::uint8_t>(row * 8 + column),
+                      static_cast<std::uint8_t>(rows[k] * 8 + columns[k]), 0};
+        move.gain = GAIN(move.to);
+        ++SEARCHNODES;
+        std::int32_t value = move.gain;
+        if (depth > 1) {
+          // The window asks: does the move beat alpha, and by how much while below beta?
+          value -=
+              SEARCHAFTER(side, move, depth - 1, std::min(move.gain - beta, move.gain - alpha - 1),
+                          move.gain - alpha, mine, theirs);
+        }
+        if (value <= alpha) continue;
+        alpha = value;
+        BESTA[level] = column;
+        BESTB[level] = row;
+        BESTX[level] = columns[k];
+        BESTY[level] = rows[k];
+        if (alpha >= beta) return -side64 * alpha;
+      }
     }
-    ++s.nodes;
-    std::int32_t value = move.gain;
-    if (depth > 1) {
-      // The window asks: does the move beat alpha, and by how much while below beta?
-      value -=
-          SEARCHAFTER(s, side, move, depth - 1, std::min(move.gain - beta, move.gain - alpha - 1),
-                      move.gain - alpha, mine, theirs);
-    }
-    if (value <= alpha) continue;  // the plain search's improvement test is strict
-    alpha = value;
-    BESTA[level] = COLUMNOF(move.from);
-    BESTB[level] = ROWOF(move.from);
-    BESTX[level] = COLUMNOF(move.to);
-    BESTY[level] = ROWOF(move.to);
-    if (alpha >= beta) break;  // the plain search's stop, inclusive
   }
-  SEARCHNODES += s.nodes;
   return -side64 * alpha;
 }

@@ -2,14 +2,14 @@
 //
 // Owns the search globals below. Reads BOARD and ACTIVECOLOR (the board's).
 //
-// What the search decides is defined by the plain search, reference/plain_search.cpp: a
-// depth-limited minimax over every move of the generators, in their order, with one bound,
-// read line by line from the definition. The engine's search (alphabeta.cpp, with
-// position.h and movesource.h) reaches the same decisions from a small part of that tree.
+// What the search decides is defined by the plain search, reference/plain_search.cpp, the
+// definition read line by line. The engine's search (alphabeta.cpp, with its private
+// position, position.h, and its move source, movesource.h) reaches the same decisions from
+// a small part of that tree; doc/search.md says why.
 //
-// Scores count from Black's side: lower is better for White. A move by side s
-// onto (column, row) is worth the value it captures plus s * (d - 8), where d
-// is how many columns plus rows the destination lies from e4.
+// Scores count from Black's side: lower is better for White. A move by side s onto
+// (column, row) is worth the value it captures plus s * (d - 8), where d is how many
+// columns plus rows the destination lies from e4.
 #pragma once
 
 #include <cstdint>
@@ -25,32 +25,27 @@ extern std::int64_t LEVEL;
 extern std::int64_t MAXLEVEL;
 // Running total of the line being searched; 0 before and after a search.
 extern std::int64_t SCORE;
-// The best move found so far at each level (from column, from row, to column,
-// to row), index 1 being the root. Never cleared: an entry keeps its move until
-// a later improvement at that level, also across searches. The engine's search
-// writes the root's entry (LEVEL + 1) only; the plain search and the yardstick
-// (reference/) write every level's.
+// The best move found so far at each level (from column, from row, to column, to row),
+// index 1 being the root. Never cleared: an entry keeps its move until a later improvement
+// at that level, also across searches. The engine's search writes the root's entry only.
 extern std::int64_t BESTA[8], BESTB[8], BESTX[8], BESTY[8];
-// Moves the searches have examined since the program started (the yardstick
-// counts every move the plain search examines, at every level).
+// Moves the engine's search has examined since the program started.
 extern std::uint64_t SEARCHNODES;
 
-// The engine's search (alphabeta.cpp): searches the moves of side from level
-// LEVEL + 1 down to MAXLEVEL, announcing each root move with "info currmove" when
-// the root is level 1, and leaves the root's choice in the tables exactly as the
-// plain search does: the same moves announced, the same entry written (or kept),
-// the same early stop once the root's best reaches bound. Returns the root's
-// value for side, exact unless the root stopped early. BOARD, SCORE and LEVEL
-// are the same after the call as before it.
+// Searches the moves of side from level LEVEL + 1 down to MAXLEVEL, announcing each root
+// move with "info currmove" when the root is level 1, and leaves the root's choice in the
+// tables exactly as the plain search does (the same moves announced, the same entry written
+// or kept, the same early stop once the root's best reaches bound). Returns the root's value
+// for side, exact unless the root stopped early. BOARD, SCORE and LEVEL are left as they were.
 std::int64_t EVALUATE(std::int64_t side, std::int64_t bound);
 
-// Searches for ACTIVECOLOR and sets the pending move to the root move, confirmed
-// or replaced by the legality filter. With no legal move it prints
-// "bestmove 0000" and sets the from column to -1.
+// Searches for ACTIVECOLOR and sets the pending move to the root move, confirmed or replaced
+// by the legality filter. With no legal move it prints "bestmove 0000" and sets the from
+// column to -1.
 void CHOOSEMOVE(std::int64_t& fromcolumn, std::int64_t& fromrow, std::int64_t& tocolumn,
                 std::int64_t& torow);
 
-// When a move is pending (from column 0 or more): prints it as "bestmove",
-// with "q" when a pawn reaches an end row, plays it and passes the turn.
+// When a move is pending (from column 0 or more): prints it as "bestmove", with "q" when a
+// pawn reaches an end row, plays it and passes the turn.
 void REPORTBESTMOVE(std::int64_t fromcolumn, std::int64_t fromrow, std::int64_t tocolumn,
                     std::int64_t torow);

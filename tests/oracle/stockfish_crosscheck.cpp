@@ -10,9 +10,9 @@
 #include <set>
 
 #include "board/board.h"
-#include "random.h"
 #include "support/child_process.h"
 #include "support/positions.h"
+#include "support/random.h"
 
 namespace {
 

@@ -1,11 +1,8 @@
-// The yardstick and the engine's search against the plain search (PLAINEVALUATE, the
-// definition read line by line), over many positions and every depth from 1 to 6:
-// - the yardstick, which examines every node of the plain search: the same value,
-//   announcements, best-move tables and number of moves examined;
-// - the engine's search (EVALUATE), which decides from a part of the tree: the same
-//   announcements, the same root entry (written or kept) and the same move from the legality
-//   filter, also when a stale root entry is left from earlier searches, one search after
-//   another on the same board.
+// The engine's search against the plain search (PLAINEVALUATE, the definition read line by
+// line), over many positions and every depth from 1 to 6: the same decision (the same
+// announcements, the same root entry, written or kept, and the same move from the legality
+// filter), also when a stale root entry is left from earlier searches, and one search after
+// another on the same board.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,33 +10,15 @@
 #include <vector>
 
 #include "board/board.h"
-#include "capture.h"
 #include "plain_search.h"
 #include "platform/lines.h"
-#include "random.h"
 #include "search/search.h"
+#include "support/capture.h"
+#include "support/decision.h"
 #include "support/positions.h"
-#include "yardstick.h"
+#include "support/random.h"
 
 namespace {
-
-struct Outcome {
-  std::int64_t value;
-  std::string output;
-  std::int64_t tables[4][8];
-  std::uint64_t nodes;
-  bool operator==(const Outcome& o) const {
-    return value == o.value && output == o.output && nodes == o.nodes &&
-           std::memcmp(tables, o.tables, sizeof tables) == 0;
-  }
-};
-
-void save_tables(std::int64_t (&tables)[4][8]) {
-  std::memcpy(tables[0], BESTA, sizeof BESTA);
-  std::memcpy(tables[1], BESTB, sizeof BESTB);
-  std::memcpy(tables[2], BESTX, sizeof BESTX);
-  std::memcpy(tables[3], BESTY, sizeof BESTY);
-}
 
 void load_tables(const std::int64_t (&tables)[4][8]) {
   std::memcpy(BESTA, tables[0], sizeof BESTA);
@@ -48,47 +27,11 @@ void load_tables(const std::int64_t (&tables)[4][8]) {
   std::memcpy(BESTY, tables[3], sizeof BESTY);
 }
 
-Outcome run_yardstick(std::int64_t side, std::int64_t bound) {
-  Outcome o{};
-  const std::uint64_t before = SEARCHNODES;
-  o.output = capture_output([&] { o.value = YARDSTICK(side, bound); });
-  o.nodes = SEARCHNODES - before;
-  save_tables(o.tables);
-  return o;
-}
-
-// What the engine's search decides: its announcements, the root entry it leaves, and the
-// move the legality filter makes of that entry (none when the side has no legal move).
-struct Decision {
-  std::string output;
-  std::int64_t root[4];
-  bool legal;
-  std::int64_t move[4];
-  bool operator==(const Decision& o) const {
-    return output == o.output && std::memcmp(root, o.root, sizeof root) == 0 && legal == o.legal &&
-           (!legal || std::memcmp(move, o.move, sizeof move) == 0);
-  }
-};
-
-Decision decision_after(std::string output) {
-  Decision d{std::move(output), {BESTA[1], BESTB[1], BESTX[1], BESTY[1]}, false, {}};
-  std::memcpy(d.move, d.root, sizeof d.root);
-  d.legal = FINDLEGAL(d.move[0], d.move[1], d.move[2], d.move[3]);
-  return d;
-}
-
-Decision decide_engine(std::int64_t side, std::int64_t bound) {
-  return decision_after(capture_output([&] { EVALUATE(side, bound); }));
-}
-
-Outcome run_plain(std::int64_t side, std::int64_t bound) {
-  Outcome o{};
-  o.output = capture_output([&] {
-    o.value = PLAINEVALUATE(side, bound, o.nodes);
-    std::fflush(stdout);
-  });
-  save_tables(o.tables);
-  return o;
+void save_tables(std::int64_t (&tables)[4][8]) {
+  std::memcpy(tables[0], BESTA, sizeof BESTA);
+  std::memcpy(tables[1], BESTB, sizeof BESTB);
+  std::memcpy(tables[2], BESTX, sizeof BESTX);
+  std::memcpy(tables[3], BESTY, sizeof BESTY);
 }
 
 // Random legal play as a GUI sends it: the legal moves of the rules, plus castling and en
@@ -196,7 +139,7 @@ int pieces_on_board() {
 // Positions from seeded random legal games (castling, en passant and promotions among their
 // moves) and from positions rich in queens, searched at depths 1 to 6 with the bounds the move
 // choice passes and, now and then, tighter ones.
-TEST(AgainstThePlainSearch, YardstickNodeForNodeEngineDecisionForDecision) {
+TEST(AgainstThePlainSearch, DecisionForDecision) {
   const char* starts[] = {
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
       "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R",
@@ -237,21 +180,12 @@ TEST(AgainstThePlainSearch, YardstickNodeForNodeEngineDecisionForDecision) {
 
         MAXLEVEL = depth;
         load_tables(tables);
-        const Outcome plain = run_plain(side, bound);
-        load_tables(tables);
-        const Outcome yardstick = run_yardstick(side, bound);
+        std::uint64_t nodes = 0;
+        const TDECISION expected = DECIDE([&] { PLAINEVALUATE(side, bound, nodes); });
         ASSERT_EQ(board_placement(), before);
         ASSERT_EQ(LEVEL, 0);
-        ASSERT_TRUE(yardstick == plain)
-            << "yardstick, " << before << " side " << side << " depth " << depth << " bound "
-            << bound << ": value " << yardstick.value << " vs " << plain.value << ", nodes "
-            << yardstick.nodes << " vs " << plain.nodes;
-        // The engine's search, from the same root entry; the plain search's move through the
-        // legality filter, on the board as it was.
-        load_tables(plain.tables);
-        const Decision expected = decision_after(plain.output);
         load_tables(tables);
-        const Decision decided = decide_engine(side, bound);
+        const TDECISION decided = DECIDE([&] { EVALUATE(side, bound); });
         ASSERT_EQ(board_placement(), before);
         ASSERT_EQ(LEVEL, 0);
         ASSERT_TRUE(decided == expected) << "engine's search, " << before << " side " << side
@@ -267,7 +201,7 @@ TEST(AgainstThePlainSearch, YardstickNodeForNodeEngineDecisionForDecision) {
     }
   }
   std::printf(
-      "compared %d searches with the yardstick and the engine's decisions (depth 1: %d, 2: %d, "
+      "compared %d decisions of the engine's search with the plain search's (depth 1: %d, 2: %d, "
       "3: %d, 4: %d, 5: %d, 6: %d); the games played %d castlings, %d en passant captures, %d "
       "promotions\n",
       compared, by_depth[1], by_depth[2], by_depth[3], by_depth[4], by_depth[5], by_depth[6],

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "board/board.h"
-#include "capture.h"
 #include "search/search.h"
+#include "support/capture.h"
 #include "support/positions.h"
 
 namespace {

@@ -6,4 +6,6 @@
 #include <functional>
 #include <string>
 
+// Runs run and returns what it wrote to standard output, through the C library (flushed) or
+// straight to the file descriptor.
 std::string capture_output(const std::function<void()>& run);

@@ -1,4 +1,4 @@
-#include "capture.h"
+#include "support/capture.h"
 
 #include <unistd.h>
 
@@ -14,6 +14,7 @@ std::string capture_output(const std::function<void()>& run) {
   const int saved = dup(1);
   dup2(fileno(file), 1);
   run();
+  std::fflush(stdout);
   dup2(saved, 1);
   close(saved);
   std::string out;
