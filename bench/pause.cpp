@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
   const double idle = session(argv[1], gos, false, none);
   std::sort(waits.begin(), waits.end());
   std::printf(
-      "pause: go to bestmove median %.3f ms, 95th percentile %.3f ms; %.4f ms of processor "
+      "summary: go to bestmove median %.3f ms, 95th percentile %.3f ms; %.4f ms of processor "
       "time per go (over %d)\n",
       waits[waits.size() / 2], waits[waits.size() * 95 / 100], (busy - idle) / gos, gos);
   return 0;
