@@ -25,14 +25,45 @@ function morvaneClient(transport, onLine) {
   const BOARDLINES = 12;
   const decoder = new TextDecoder();
   const encoder = new TextEncoder();
-  let partial = '';       // the start of a reply line whose end has not come yet
-  const owed = [];        // the replies still to come, oldest first: { ends, owner }
-  const unread = [];      // replies to send()'s commands that read() has not taken yet
-  const readers = [];     // read()s waiting for a line, oldest first: { take, refuse }
+  let partial = '';          // the start of a reply line whose end has not come yet
+  const owed = queue();      // the replies still to come, oldest first: { accepts, ends, owner }
+  const unread = queue();    // replies to send()'s commands that read() has not taken yet
+  const readers = queue();   // read()s waiting for a line, oldest first: { take, refuse }
   let inputEnded = false;  // end() or "quit": nothing more is sent
   let exitCode = null;
   let reportExit;
   const exited = new Promise((resolve) => { reportExit = resolve; });
+
+  // A first-in, first-out list whose taking costs the same however long it is (an array's
+  // shift() does not, once it holds tens of thousands of lines).
+  function queue() {
+    let items = [];
+    let head = 0;
+    return {
+      get length() { return items.length - head; },
+      get first() { return items[head]; },
+      push(item) { items.push(item); },
+      shift() {
+        const item = items[head];
+        items[head++] = undefined;
+        if (head > 1024 && head * 2 > items.length) {
+          items = items.slice(head);
+          head = 0;
+        }
+        return item;
+      },
+      remove(item) {
+        const at = items.indexOf(item, head);
+        if (at >= 0) items.splice(at, 1);
+      },
+      takeAll() {
+        const all = items.slice(head);
+        items = [];
+        head = 0;
+        return all;
+      },
+    };
+  }
 
   // The owner of send()'s replies: the next read(), or the queue of lines not read yet.
   const sender = {
@@ -94,15 +125,25 @@ function morvaneClient(transport, onLine) {
     }
   }
 
+  // Hands a reply line to its owner. It runs inside the engine's own write, which nothing
+  // thrown may unwind through: a throw is raised again in a task of its own.
   function hearLine(line) {
     tell(line);
+    try {
+      route(line);
+    } catch (error) {
+      setTimeout(() => { throw error; });
+    }
+  }
+
+  function route(line) {
     // A command whose replies cannot begin so was passed over by the engine: a line too long
     // for its memory is dropped whole. A search whose position was dropped has no answer.
-    while (owed.length > 0 && !owed[0].accepts(line)) {
+    while (owed.length > 0 && !owed.first.accepts(line)) {
       const { owner, board } = owed.shift();
       if (board) owner.passedOver();
     }
-    const head = owed[0];
+    const head = owed.first;
     if (!head) {
       sender.take(line);
       return;
@@ -118,7 +159,7 @@ function morvaneClient(transport, onLine) {
   }
 
   function abortReason(signal) {
-    return signal.reason ?? new DOMException('The call was aborted.', 'AbortError');
+    return signal.reason !== undefined ? signal.reason : new DOMException('The call was aborted.', 'AbortError');
   }
 
   // The wait of one call, given up when its signal aborts: settle(take, refuse) is called at
@@ -141,7 +182,8 @@ function morvaneClient(transport, onLine) {
 
   function checkSignal(options) {
     const signal = options?.signal;
-    if (signal !== undefined && typeof signal?.addEventListener != 'function') {
+    if (signal !== undefined && (typeof signal?.addEventListener != 'function' ||
+        typeof signal.removeEventListener != 'function' || typeof signal.aborted != 'boolean')) {
       throw new TypeError('The signal option takes an AbortSignal.');
     }
     return signal;
@@ -162,7 +204,7 @@ function morvaneClient(transport, onLine) {
       else readers.push(reader = { take, refuse });
     }, () => {
       // The line it would have had goes to the next read.
-      if (reader) readers.splice(readers.indexOf(reader), 1);
+      if (reader) readers.remove(reader);
     });
   }
 
@@ -175,9 +217,9 @@ function morvaneClient(transport, onLine) {
   }
 
   function bestMove(position, options) {
-    if (typeof position != 'string' || !position.startsWith('position ') || /[\r\n]/.test(position)) {
+    if (typeof position != 'string' || !/^position( |$)/.test(position) || /[\r\n]/.test(position)) {
       return Promise.reject(new TypeError('bestMove() takes one position command, such as "position ' +
-        'startpos moves e2e4": a line that begins with "position ", without line ends.'));
+        'startpos moves e2e4": a line that begins with the word "position", without line ends.'));
     }
     let signal;
     try {
@@ -203,7 +245,10 @@ function morvaneClient(transport, onLine) {
           this.take = () => {};
         },
       };
-      if (!transmit(`${position}\ngo\n`, question)) reject(new Error(HASENDED));
+      // "ucinewgame" first, which has no reply: a position command that sets up nothing (no
+      // startpos, no FEN that the engine takes) then searches the start position, as in a new
+      // engine, never the board that an earlier command left.
+      if (!transmit(`ucinewgame\n${position}\ngo\n`, question)) reject(new Error(HASENDED));
     }, () => {
       // Its replies still come, and are passed over.
       if (question) question.take = () => {};
@@ -234,8 +279,8 @@ function morvaneClient(transport, onLine) {
     exitCode = code;
     inputEnded = true;
     const error = new Error(HASEXITED);
-    for (const { owner } of owed.splice(0)) owner.refuse(error);
-    for (const reader of readers.splice(0)) reader.refuse(error);
+    for (const { owner } of owed.takeAll()) owner.refuse(error);
+    for (const reader of readers.takeAll()) reader.refuse(error);
     reportExit(code);
   }
 

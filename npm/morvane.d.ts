@@ -30,8 +30,10 @@ export interface Engine {
   /** Reads replies until test accepts one, and resolves to it; rejects as read() does. */
   waitFor(test: (line: string) => boolean, options?: ReadOptions): Promise<string>;
   /**
-   * The common case in one call: sends the position command (one line that begins with
-   * "position ", such as "position startpos moves e2e4") and "go", and resolves to the move,
+   * The common case in one call: sends "ucinewgame", the position command (one line that
+   * begins with the word "position", such as "position startpos moves e2e4") and "go", and
+   * resolves to the move (a position command that sets up nothing searches the start
+   * position, as a new engine would),
    * with the lines of that position and search: the twelve board lines, an "info currmove"
    * line for each root move, and the "bestmove" line last. The move is "0000" when the side
    * to move has none. Calls may overlap; each gets its own answer. When the signal aborts, the

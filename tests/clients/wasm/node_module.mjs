@@ -98,6 +98,17 @@ test('bestMove(): its own position\'s move and lines; send()\'s replies stay for
   await engine.exited;
 });
 
+test('a position command that sets up nothing is answered as by a new engine, whatever came before', async () => {
+  const engine = await start();
+  const unset = ['position fen x', 'position moves e7e5', 'position x', 'position'];
+  const expected = Object.fromEntries(unset.map((position) => [position, nativeAnswers(nativeEngine, [position])[position]]));
+  engine.bestMove('position startpos moves e2e4', { signal: AbortSignal.abort() }).catch(() => {});
+  await engine.bestMove('position startpos moves e2e4 e7e5');
+  for (const position of unset) assert.deepEqual(await engine.bestMove(position), expected[position], position);
+  engine.end();
+  await engine.exited;
+});
+
 test('abandoned calls: their lines reach nobody, and the next call gets its own answer', async () => {
   const engine = await start();
   const expected = nativeAnswers(nativeEngine, ['position startpos', 'position startpos moves e2e4']);
@@ -141,10 +152,12 @@ test('what is no command is refused with a sentence', async () => {
   for (const value of [42, undefined, null, { text: 'uci' }, ['uci']]) {
     assert.throws(() => engine.send(value), { name: 'TypeError', message: /send\(\) takes the command lines as a string/ });
   }
-  for (const position of ['', 'go', 'isready', 'quit', 'position', 'position startpos\ngo', 'position startpos\r', 42]) {
+  for (const position of ['', 'go', 'isready', 'quit', 'positionx', 'position startpos\ngo', 'position startpos\r', 42]) {
     await assert.rejects(engine.bestMove(position), { name: 'TypeError', message: /bestMove\(\) takes one position command/ });
   }
   await assert.rejects(engine.read({ signal: 'soon' }), { name: 'TypeError', message: /AbortSignal/ });
+  await assert.rejects(engine.bestMove('position startpos', { signal: { aborted: false, addEventListener() {} } }),
+    { name: 'TypeError', message: /AbortSignal/ });
   await assert.rejects(engine.waitFor('bestmove'), { name: 'TypeError', message: /waitFor\(\) takes a test/ });
   await assert.rejects(start({ onLine: 'print' }), { name: 'TypeError', message: /onLine as a function/ });
   engine.send('isready');
