@@ -23,8 +23,9 @@ import {
 } from './draw.js';
 import { Engine } from './engine.js';
 import {
-  asNewGame, chessOf, endOf, flipBoard, gameOfFen, gameOfLinkFragment, gameOfPgn, gameOfRecord, isLive,
-  isWorthKeeping, linkOf, pgnFile, pgnOf, playMove, recordOf, resign, showPly, shownPly, START_FEN, startGame, takeBack, turnAfter,
+  asNewGame, chessOf, endOf, entriesOfMove, flipBoard, gameOfFen, gameOfLinkFragment, gameOfPgn, gameOfRecord,
+  historyEntry, isWorthKeeping, linkOf, pgnFile, pgnOf, playMove, recordOf, resign, showPly, shownPly, START_FEN,
+  startGame, takeBack, turnAfter,
 } from './game.js';
 import { listenToPerson, onBoardInput } from './input.js';
 import {
@@ -126,20 +127,20 @@ function openGame(opened, told, { entry = 'push', revision = 0, ply = Infinity }
 // The tab's history entry for game as shown: a new one ('push') or the current one ('replace').
 // The address loses any link it came with.
 function writeEntry(how, game) {
-  const entry = { game: game.id, ply: shownPly(game) };
+  writeEntries([[how, historyEntry(game)]]);
+}
+
+function writeEntries(entries) {
   const address = location.pathname + location.search;
-  if (how === 'push') history.pushState(entry, '', address);
-  else history.replaceState(entry, '', address);
+  for (const [how, entry] of entries) {
+    if (how === 'push') history.pushState(entry, '', address);
+    else history.replaceState(entry, '', address);
+  }
 }
 
 // A move played at the latest position (the game before it and after it) is a step of the
-// tab's history. The current entry first names the position before the move, which it may
-// not (the person went Back, then to the latest position with the page's own buttons).
-function enterMove(before, after) {
-  if (!isLive(before) || history.state?.game !== before.id) return;
-  if (history.state.ply !== before.moves.length) writeEntry('replace', before);
-  writeEntry('push', after);
-}
+// tab's history (game.js's entriesOfMove).
+const enterMove = (before, after) => writeEntries(entriesOfMove(history.state, before, after));
 
 // Starts the game made from the person's input ({ game } or { problem }, game.js): false, with
 // the problem said and the game as it was, when there is none.
