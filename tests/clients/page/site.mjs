@@ -151,7 +151,10 @@ describe('The page as a site serves it', { concurrency: 1 }, () => {
           assert.equal(await p.state(), 'error', `the new page does not start the old engine: "${await p.status()}"`);
           assert.match(await p.status(), /could not be loaded\. Check the connection, then reload the page\./);
         } else {
-          await pause(500);
+          await p.page.waitForFunction(() => document.getElementById('status').dataset.state === 'error', { timeout: 10000 })
+            .catch(() => {});
+          assert.match(await p.status(), /^A file of this page could not be loaded, so the page cannot start\./,
+            'said, not "Starting the engine…" for ever');
         }
         assert.deepEqual(answered.filter((line) => line.startsWith('200 ')), [], `${file} did not come from the old build`);
         site.settings.drop = () => false;
