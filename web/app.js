@@ -10,9 +10,12 @@
 // and Forward) first clears what belonged to the game before (startAfresh): a search under
 // way, the promotion dialog, the panes and the messages.
 //
-// Each tab plays its own game: the tab's history entry names it ({ game: id }), so a reload,
-// Back and Forward find it in the list; a new tab takes up the latest unfinished game that no
-// other tab holds (a Web Lock per game), or starts one.
+// Each tab plays its own game: the tab's history entry names it and the position shown
+// ({ game: id, ply }), so a reload, Back and Forward find it in the list; a new tab takes up
+// the latest unfinished game that no other tab holds (a Web Lock per game), or starts one.
+// Each move played in the tab at the latest position is an entry of its own, so that Back
+// steps back through the game's positions one move at a time (a move is then refused, since
+// the person is looking back) and on to the game before, and Forward steps forward again.
 import { dropMoveInput, takeMovesWhenSettled, turnBoard } from './board.js';
 import {
   announce, copy, download, drawGames, drawPage, drawStatus, drawStorage, forgetEdits, say, sayBesideMoveBox,
@@ -20,8 +23,9 @@ import {
 } from './draw.js';
 import { Engine } from './engine.js';
 import {
-  asNewGame, chessOf, endOf, flipBoard, gameOfFen, gameOfLinkFragment, gameOfPgn, gameOfRecord, isWorthKeeping,
-  linkOf, pgnFile, pgnOf, playMove, recordOf, resign, showPly, shownPly, START_FEN, startGame, takeBack, turnAfter,
+  asNewGame, chessOf, endOf, entriesOfMove, flipBoard, gameOfFen, gameOfLinkFragment, gameOfPgn, gameOfRecord,
+  historyEntry, isWorthKeeping, linkOf, pgnFile, pgnOf, playMove, recordOf, resign, showPly, shownPly, START_FEN,
+  startGame, takeBack, turnAfter,
 } from './game.js';
 import { listenToPerson, onBoardInput } from './input.js';
 import {
@@ -105,20 +109,38 @@ function startAfresh() {
   showEngineBoard(null);
 }
 
-// The tab plays game from now on: its history entry names it (a new entry with 'push', the
-// current one with 'replace', none with 'none': Back and Forward have chosen it), and the
-// address loses any link it came with.
-function openGame(game, told, { entry = 'push', revision = 0 } = {}) {
+// The tab plays game from now on, showing the position after ply of its moves (its latest by
+// default): its history entry names it (a new entry with 'push', the current one with
+// 'replace', none with 'none': Back and Forward have chosen it), and the address loses any
+// link it came with.
+function openGame(opened, told, { entry = 'push', revision = 0, ply = Infinity } = {}) {
   startAfresh();
+  const game = showPly(opened, ply);
   state.revision = revision;
   holdGame(game.id);
-  const address = location.pathname + location.search;
-  if (entry === 'push') history.pushState({ game: game.id }, '', address);
-  else if (entry === 'replace') history.replaceState({ game: game.id }, '', address);
+  if (entry !== 'none') writeEntry(entry, game);
   turnBoard(game.orientation);
   update(game, `${told}: you play ${colourName(game.person)}.`, { kept: revision > 0 });
   drawGameList();
 }
+
+// The tab's history entry for game as shown: a new one ('push') or the current one ('replace').
+// The address loses any link it came with.
+function writeEntry(how, game) {
+  writeEntries([[how, historyEntry(game)]]);
+}
+
+function writeEntries(entries) {
+  const address = location.pathname + location.search;
+  for (const [how, entry] of entries) {
+    if (how === 'push') history.pushState(entry, '', address);
+    else history.replaceState(entry, '', address);
+  }
+}
+
+// A move played at the latest position (the game before it and after it) is a step of the
+// tab's history (game.js's entriesOfMove).
+const enterMove = (before, after) => writeEntries(entriesOfMove(history.state, before, after));
 
 // Starts the game made from the person's input ({ game } or { problem }, game.js): false, with
 // the problem said and the game as it was, when there is none.
@@ -139,6 +161,7 @@ function personMoves(move) {
   sayBesideMoveBox('');
   sayOnBoard('');
   $('move-text').value = '';
+  enterMove(state.game, played.game);
   update(played.game, `You played ${played.san}.`);
   moveSound();
 }
@@ -176,6 +199,7 @@ async function engineTurn() {
     return;
   }
   sayOnBoard('');
+  enterMove(state.game, played.game);
   update(played.game, `Morvane played ${played.san}.`);
   moveSound();
   if (document.hidden) document.title = `Your move · ${TITLE}`;
@@ -202,7 +226,7 @@ function keep() {
   if (written.conflict) {
     state.game = asNewGame(state.game);
     holdGame(state.game.id);
-    history.replaceState({ game: state.game.id }, '', location.pathname + location.search);
+    writeEntry('replace', state.game);
     written = writeGame(scope, recordOf(state.game), 0);
     say('This game was played on in another tab too: the moves made here are kept as a game of their own in the list.');
   }
@@ -241,9 +265,10 @@ async function heldByOthers() {
   }
 }
 
-// Opens the kept game id (from the tab's history entry or the list): false when it is not
-// kept, or cannot be read (it is then said, and the item stays as it is).
-function openKept(id, told, entry) {
+// Opens the kept game id (from the tab's history entry or the list) at the position after ply
+// of its moves: false when it is not kept, or cannot be read (it is then said, and the item
+// stays as it is).
+function openKept(id, told, entry, ply = Infinity) {
   const item = readGame(scope, id);
   if (!item?.record) {
     if (item?.unreadable) say('That game could not be read; it stays in the list as it was.');
@@ -254,7 +279,7 @@ function openKept(id, told, entry) {
     say(`That game could not be played again (${opened.problem}); it stays in the list as it was.`);
     return false;
   }
-  openGame(opened.game, told, { entry, revision: item.record.revision });
+  openGame(opened.game, told, { entry, revision: item.record.revision, ply });
   return true;
 }
 
@@ -269,8 +294,8 @@ async function resume() {
   const listed = listGames(scope);
   const linked = gameOfLink(location.hash) ? followLink(location.hash, 'replace') : null;
   if (linked === true) return;
-  const own = history.state?.game;
-  if (!(own && (openKept(own, 'Your game is back', 'replace') || (!readGame(scope, own) && openNew(own))))) {
+  const { game: own, ply } = history.state ?? {};
+  if (!(own && (openKept(own, 'Your game is back', 'replace', ply) || (!readGame(scope, own) && openNew(own))))) {
     const others = await heldByOthers();
     const latest = listed.refused ? null
       : listed.find((item) => item.record?.result === '*' && !others.has(`${scope}${item.record.id}`));
@@ -446,16 +471,18 @@ listenToPerson({
 });
 
 // Links in the address: each opens its game as a new one (above). Back and Forward go to
-// the game of their history entry.
+// the game and position of their history entry (an entry whose moves have since been taken
+// back shows the latest position).
 window.addEventListener('hashchange', () => {
   if (!gameOfLink(location.hash)) return;
   const refusal = followLink(location.hash, 'replace');
   if (refusal !== true) say(refusal);
 });
 window.addEventListener('popstate', (event) => {
-  const id = event.state?.game;
-  if (!id || id === state.game.id) return;
-  if (!openKept(id, 'Back to that game', 'none')) {
+  const { game: id, ply = Infinity } = event.state ?? {};
+  if (!id) return;
+  if (id === state.game.id) show(ply);
+  else if (!openKept(id, 'Back to that game', 'none', ply)) {
     openGame(startGame(START_FEN, { person: state.game.person, id }).game, 'New game', { entry: 'none' });
   }
 });

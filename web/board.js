@@ -40,6 +40,16 @@ const board = new Chessboard(element, {
   ],
 });
 
+// The board library's table of the position, for screen readers, leaves its corner cell empty:
+// a header without a name. The corner is named whenever the table is made again.
+const table = element.querySelector('.cm-chessboard-accessibility .table');
+const nameCorner = () => {
+  const corner = table.querySelector('th:empty');
+  if (corner) corner.textContent = 'Rank and file';
+};
+new MutationObserver(nameCorner).observe(table, { childList: true });
+nameCorner();
+
 // The board's latest change of position, done when its pieces have stopped moving; and its
 // latest turn, done when it faces the colour last asked for.
 let moving = Promise.resolve();

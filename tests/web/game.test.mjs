@@ -5,8 +5,8 @@ import { test } from 'node:test';
 import { load } from './page_modules.mjs';
 
 const {
-  START_FEN, LINK_MOVES, asNewGame, canTakeBack, chessOf, endOf, gameOfFen, gameOfLinkFragment, gameOfPgn,
-  gameOfRecord, isWorthKeeping, linkOf, pgnFile, pgnOf, playMove, recordOf, resign, showPly, startGame, takeBack,
+  START_FEN, LINK_MOVES, asNewGame, canTakeBack, chessOf, endOf, entriesOfMove, gameOfFen, gameOfLinkFragment,
+  gameOfPgn, gameOfRecord, isWorthKeeping, linkOf, pgnFile, pgnOf, playMove, recordOf, resign, showPly, startGame, takeBack,
 } = await load('game.js');
 const { entryOf, shownMoveText, viewOf } = await load('view.js');
 const { Chess } = await (await import('./page_modules.mjs')).loadChess();
@@ -31,6 +31,23 @@ test('a game starts from a position and moves in any notation, or says why not',
   assert.match(startGame('8/8/3kK3/8/8/8/8/8 w - - 0 1').problem, /^That position cannot start a game: .*side by side\.$/);
   assert.equal(startGame(START_FEN, { moves: ['e2e4', 'e2e4'] }).problem,
     'The move e2e4 is not legal there.');
+});
+
+// Each move played at the latest position is an entry of the tab's history: Back steps
+// through the positions, and no entry ahead is dropped by a move made while looking back.
+test('a move is a step of the tab\'s history only when played at the latest position', () => {
+  const before = after(['e2e4', 'e7e5'], { person: 'w' });
+  const { id } = before;
+  const moved = (game) => playMove(game, 'g1f3').game;
+  for (const [current, game, writes, why] of [
+    [{ game: id, ply: 2 }, before, [['push', { game: id, ply: 3 }]], 'at the latest move'],
+    [{ game: id, ply: 0 }, before, [['replace', { game: id, ply: 2 }], ['push', { game: id, ply: 3 }]],
+      'back at the latest move with the page\'s own buttons after Back'],
+    [{ game: id }, before, [['replace', { game: id, ply: 2 }], ['push', { game: id, ply: 3 }]], 'an entry without a ply'],
+    [{ game: id, ply: 1 }, showPly(before, 1), [], 'looking back: the entries ahead stay'],
+    [{ game: 'another', ply: 2 }, before, [], 'an entry of another game'],
+    [null, before, [], 'no entry'],
+  ]) assert.deepEqual(entriesOfMove(current, game, moved(game)), writes, why);
 });
 
 test('moves, take-backs and looking back give new games and leave the old ones be', () => {

@@ -89,28 +89,62 @@ describe('The list of games', { concurrency: 3 }, () => {
     await a.close();
   });
 
-  test('Back and Forward go between games without losing a move', async () => {
+  // Each move played is a step of the tab's history: Back goes through the game's positions one
+  // move at a time, then to the game before; Forward comes back; a move meanwhile is refused.
+  test('Back and Forward step through a game\'s positions and between games without losing a move', async () => {
     const p = await Player.open();
     const first = new Chess();
-    for (const move of [['e2', 'e4'], ['d2', 'd4'], ['g1', 'f3']]) await p.play(first, { from: move[0], to: move[1] });
+    for (const [from, to] of [['e2', 'e4'], ['d2', 'd4'], ['g1', 'f3']]) await p.play(first, { from, to });
+    const positions = (reference, start = START) => {
+      const replay = new Chess(start);
+      return [replay.fen(), ...reference.history().map((san) => replay.move(san).after)];
+    };
+    const travel = async (how, reference, plies, what, start) => {
+      await (how === 'back' ? p.page.goBack() : p.page.goForward());
+      const fen = positions(reference, start)[plies];
+      await p.page.waitForFunction((want) => document.getElementById('board').dataset.fen === want, { timeout: 5000 }, fen)
+        .catch(() => {});
+      assert.equal(await p.shownFen(), fen, `${how}: ${what} after ${plies} moves`);
+    };
+    for (let ply = 5; ply >= 0; ply--) await travel('back', first, ply, 'the first game');
+    assert.equal(await p.state(), 'looking-back');
+    await p.click('e2');
+    await p.click('e4');
+    assert.match(await p.page.$eval('#board-message', (m) => m.textContent), /looking back/, 'a move is refused, with why');
+    assert.equal(await p.plies(), 6, 'and no move is lost');
+    for (let ply = 1; ply <= 6; ply++) await travel('forward', first, ply, 'the first game');
+    await p.settled(6);  // at the latest move again, the game plays on
+    const anyMove = (reference) => reference.moves({ verbose: true }).find((move) => !move.promotion);
+    await p.play(first, anyMove(first));
+    await travel('back', first, 7, 'the first game');
+    await travel('back', first, 6, 'the first game');
+    await p.page.click('#to-live');  // the page's own way back to the latest move, then a move
+    await p.settled(8);
+    await p.play(first, anyMove(first));
+    await travel('back', first, 9, 'the first game');
+    await travel('back', first, 8, 'the first game');
+    await p.page.reload();  // a reload shows the position of the entry, and the entries stay
+    await p.page.waitForFunction(() => document.getElementById('status').dataset.state === 'looking-back');
+    assert.equal(await p.shownFen(), positions(first)[8], 'a reload: the same position');
+    await travel('forward', first, 9, 'the first game');
+    await travel('forward', first, 10, 'the first game');
+    // A link in the same tab, two moves in it: Back goes through them to the first game as it
+    // was, and Forward to the link's game with both moves.
     const fen = '4k3/8/8/8/8/8/4P3/4K3 w - - 0 1';
     await p.page.evaluate((hash) => { location.hash = hash; }, `#fen=${encodeURIComponent(fen)}`);
     await p.settled(0);
     const linked = new Chess(fen);
     await p.play(linked, { from: 'e2', to: 'e4' });
     await p.play(linked, { from: 'e1', to: 'd2' });
-    await p.page.goBack();
-    await p.settled(6);
-    assert.equal(await p.fen(), first.fen(), 'Back: the six-ply game as it was');
-    await p.page.goForward();
+    for (let ply = 3; ply >= 0; ply--) await travel('back', linked, ply, 'the link\'s game', fen);
+    await travel('back', first, 10, 'the first game');
+    await p.settled(10);
+    for (let ply = 0; ply <= 4; ply++) await travel('forward', linked, ply, 'the link\'s game', fen);
     await p.settled(4);
-    assert.equal(await p.fen(), linked.fen(), 'Forward: the link\'s game with the two moves played in it');
     // The same link again is one more game; Back still finds the one before.
     await p.page.evaluate((hash) => { location.hash = hash; }, `#fen=${encodeURIComponent(fen)}`);
     await p.settled(0);
-    await p.page.goBack();
-    await p.settled(4);
-    assert.equal(await p.fen(), linked.fen());
+    await travel('back', linked, 4, 'the link\'s game', fen);
     await p.close();
   });
 

@@ -501,7 +501,7 @@ describe('Playing', { concurrency: 3 }, () => {
     await p.close();
   });
 
-  test('Accessible: axe-core finds no serious or critical violation, light and dark, to WCAG 2.2 AA; moves are announced', async () => {
+  test('Accessible: axe-core finds no violation, light and dark, to WCAG 2.2 AA and its best practices; moves are announced', async () => {
     const p = await Player.open('', { bypassCSP: true });  // the page's policy would refuse axe-core's script
     const reference = new Chess();
     await p.play(reference, { from: 'e2', to: 'e4' });
@@ -520,9 +520,8 @@ describe('Playing', { concurrency: 3 }, () => {
         violations.push(...result.map((v) => ({ ...v, scheme })));
       }
     }
-    const serious = violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
     stats.axe = violations.length ? violations.map((v) => `${v.id} (${v.impact}, ${v.scheme})`).join(', ') : 'none';
-    assert.deepEqual(serious, [], 'no serious or critical violation');
+    assert.deepEqual(violations, [], 'no violation, not even a minor one (the board\'s table included)');
     await p.close();
   });
 

@@ -1,7 +1,7 @@
 // The page's browser cases that change what the test server serves (a slow or missing
-// engine, no network, an update, a Content-Security-Policy), one at a time: offline after one
-// visit, an update at the next visit, the browser's installability check, and the time from
-// page load to a ready engine.
+// engine, no network, an update, a file that does not come through, a Content-Security-Policy),
+// one at a time: offline after one visit, an update at the next visit, one build at a time, the
+// browser's installability check, and the time from page load to a ready engine.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -9,6 +9,28 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 import { Chess } from 'chess.js';
 import { chromium, pause, Player, served, site, stats, webFolder } from './player.mjs';
+
+// A copy of the page's folder as the next build: its page says "Morvane, updated", and its
+// build and its service worker's version are the next ones. Removed with fs.rmSync.
+function nextBuild() {
+  const next = fs.mkdtempSync(path.join(os.tmpdir(), 'morvane-page-'));
+  fs.cpSync(webFolder, next, { recursive: true });
+  const index = path.join(next, 'index.html');
+  fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<h1>Morvane</h1>', '<h1>Morvane, updated</h1>')
+    .replace(/(<meta name="morvane-build" content="[^"]*)"/, '$1-next"'));
+  const worker = path.join(next, 'sw.js');
+  fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/^const VERSION = '(.*)';$/m, "const VERSION = '$1-next';"));
+  return next;
+}
+
+// A page that has been visited once, its service worker in control.
+async function visited() {
+  const p = await Player.open();
+  await p.page.evaluate(() => navigator.serviceWorker.ready);
+  await p.page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 })
+    .catch(() => p.page.reload());
+  return p;
+}
 
 describe('The page as a site serves it', { concurrency: 1 }, () => {
   test('"Starting the engine…" stays until the engine is ready', async () => {
@@ -50,7 +72,7 @@ describe('The page as a site serves it', { concurrency: 1 }, () => {
     const p = await Player.open('', { context: chromium.browser.defaultBrowserContext() });
     await p.page.evaluate(() => navigator.serviceWorker.ready);
     await p.page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 })
-      .catch(() => p.page.reload());
+      .catch(() => p.page.reload());  // not visited(): the installability check wants this context
     const cdp = await p.page.createCDPSession();
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
     assert.deepEqual(installabilityErrors, [], 'the browser offers to install it');
@@ -77,13 +99,7 @@ describe('The page as a site serves it', { concurrency: 1 }, () => {
   test('An update is served at the next visit, and offline afterwards too (the cache follows the build)', async () => {
     const weekAgo = new Date(Date.now() - 7 * 24 * 3600 * 1000).toUTCString();
     for (const headers of [{}, { 'Last-Modified': weekAgo }]) {
-      const next = fs.mkdtempSync(path.join(os.tmpdir(), 'morvane-page-'));
-      fs.cpSync(webFolder, next, { recursive: true });
-      const index = path.join(next, 'index.html');
-      fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<h1>Morvane</h1>', '<h1>Morvane, updated</h1>')
-        .replace(/(<meta name="morvane-build" content="[^"]*)"/, '$1-next"'));
-      const worker = path.join(next, 'sw.js');
-      fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/^const VERSION = '(.*)';$/m, "const VERSION = '$1-next';"));
+      const next = nextBuild();
       site.settings.headers = () => headers;
       const p = await Player.open();
       await p.page.evaluate(() => navigator.serviceWorker.ready);
@@ -108,6 +124,49 @@ describe('The page as a site serves it', { concurrency: 1 }, () => {
         fs.rmSync(next, { recursive: true, force: true });
       }
       await p.close([/ERR_INTERNET_DISCONNECTED|ERR_CONNECTION|Failed to load resource/]);
+    }
+  });
+
+  // The next build is served, but one of its files does not come through: the new page must
+  // not run with the old build's copy of it from the offline cache (each file falling back on
+  // its own would run a new page with an old engine). The engine's failure is said; once the
+  // file comes through, the new build plays.
+  test('One build at a time: a file of a new build that does not come through is never taken from the old build', async () => {
+    for (const file of ['/morvane.worker.js', '/game.js']) {
+      const p = await visited();
+      const next = nextBuild();
+      const answered = [];
+      p.page.on('response', (response) => {
+        if (new URL(response.url()).pathname === file) answered.push(`${response.status()} ${response.url()}`);
+      });
+      served.folder = next;
+      site.settings.drop = (url) => url === file;
+      site.dropConnections();
+      try {
+        await p.goto('', { settle: false });
+        assert.equal(await p.page.$eval('h1', (h) => h.textContent), 'Morvane, updated', 'the new page');
+        if (file === '/morvane.worker.js') {
+          await p.page.waitForFunction(() => ['error', 'waiting'].includes(document.getElementById('status').dataset.state),
+            { timeout: 10000 }).catch(() => {});
+          assert.equal(await p.state(), 'error', `the new page does not start the old engine: "${await p.status()}"`);
+          assert.match(await p.status(), /could not be loaded\. Check the connection, then reload the page\./);
+        } else {
+          await p.page.waitForFunction(() => document.getElementById('status').dataset.state === 'error', { timeout: 10000 })
+            .catch(() => {});
+          assert.match(await p.status(), /^A file of this page could not be loaded, so the page cannot start\./,
+            'said, not "Starting the engine…" for ever');
+        }
+        assert.deepEqual(answered.filter((line) => line.startsWith('200 ')), [], `${file} did not come from the old build`);
+        site.settings.drop = () => false;
+        await p.goto('');  // the whole new build now
+        assert.equal(await p.page.$eval('h1', (h) => h.textContent), 'Morvane, updated');
+        await p.play(new Chess(), { from: 'e2', to: 'e4' });
+      } finally {
+        site.settings.drop = () => false;
+        served.folder = webFolder;
+        fs.rmSync(next, { recursive: true, force: true });
+      }
+      await p.close([/ERR_CONNECTION|ERR_EMPTY_RESPONSE|Failed to load resource|Failed to fetch|module script/i]);
     }
   });
 

@@ -17,16 +17,17 @@ const TYPES = {
 // origin, and settings a test may change while it runs:
 // - headers(urlPath): extra response headers, such as a Content-Security-Policy;
 // - delay(urlPath): milliseconds to wait before answering;
-// - down: true while the server drops every connection, as if the network were gone.
+// - down: true while the server drops every connection, as if the network were gone;
+// - drop(urlPath): true to drop the connection of that request alone.
 export async function serve(resolve) {
-  const settings = { headers: () => ({}), delay: () => 0, down: false };
+  const settings = { headers: () => ({}), delay: () => 0, down: false, drop: () => false };
   const sockets = new Set();
   const server = http.createServer(async (request, response) => {
-    if (settings.down) {
+    const urlPath = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    if (settings.down || settings.drop(urlPath)) {
       request.socket.destroy();
       return;
     }
-    const urlPath = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     const wait = settings.delay(urlPath);
     if (wait > 0) await new Promise((done) => setTimeout(done, wait));
     const file = resolve(urlPath);
