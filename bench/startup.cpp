@@ -4,48 +4,21 @@
 // command, so that is the floor.
 //
 // Usage: morvane-startup ENGINE [runs]
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
-extern char** environ;
+#include "engine_process.h"
 
 static double time_to_uciok(const char* engine) {
-  int in[2], out[2];
-  if (pipe(in) != 0 || pipe(out) != 0) std::exit(2);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, in[1]);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  char* argv[] = {const_cast<char*>(engine), nullptr};
-
   const auto start = std::chrono::steady_clock::now();
-  pid_t pid;
-  if (posix_spawn(&pid, engine, &actions, nullptr, argv, environ) != 0) std::exit(2);
-  close(in[0]);
-  close(out[1]);
-  if (write(in[1], "uci\n", 4) != 4) std::exit(2);
-  std::string received;
-  char buffer[4096];
-  while (received.find("uciok\r\n") == std::string::npos) {
-    ssize_t n = read(out[0], buffer, sizeof buffer);
-    if (n <= 0) std::exit(2);
-    received.append(buffer, static_cast<std::size_t>(n));
-  }
+  TENGINE started(engine);
+  started.send("uci");
+  started.until("uciok");
   const auto stop = std::chrono::steady_clock::now();
-  close(in[1]);  // end of input: the engine exits
-  close(out[0]);
-  waitpid(pid, nullptr, 0);
-  posix_spawn_file_actions_destroy(&actions);
+  started.quit();
   return std::chrono::duration<double, std::milli>(stop - start).count();
 }
 
