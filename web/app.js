@@ -23,11 +23,13 @@ import {
 } from './draw.js';
 import { Engine } from './engine.js';
 import {
-  asNewGame, chessOf, endOf, entriesOfMove, flipBoard, gameOfFen, gameOfLinkFragment, gameOfPgn, gameOfRecord,
+  asNewGame, chessOf, endOf, entriesOfMove, fenAt, flipBoard, gameOfFen, gameOfLinkFragment, gameOfPgn, gameOfRecord,
   historyEntry, isWorthKeeping, linkOf, pgnFile, pgnOf, playMove, recordOf, resign, showPly, shownPly, START_FEN,
   startGame, takeBack, turnAfter,
 } from './game.js';
 import { listenToPerson, onBoardInput } from './input.js';
+import { drawSides } from './material.js';
+import { drawOpening, listedOpening, openingOfGame } from './openings.js';
 import {
   gameOfLink, keepSetting, listGames, migrateOlder, readGame, removeItem, restoreItem, scopeOf, setting, writeGame,
 } from './saved.js';
@@ -75,8 +77,29 @@ function view() {
 function draw() {
   const shown = view();
   drawPage(shown, state.game.person);
+  drawBeside();
   takeMovesAsAllowed();
   return shown;
+}
+
+// What stands beside the board for the position shown: the players with what they have
+// taken, and the opening's name (drawn again once the table of openings is there).
+function drawBeside() {
+  const game = state.game, ply = shownPly(game);
+  drawSides(fenAt(game, ply), game.orientation, game.person);
+  drawOpening(game.id, (at) => fenAt(game, at), ply, drawNamed);
+}
+
+function drawNamed() {
+  drawBeside();
+  drawGameList();
+}
+
+// The game's record as kept, with the name of the opening it has reached when the table of
+// openings is there (else the list finds it from the moves).
+function recordToKeep(game) {
+  const named = openingOfGame(game.id, (at) => fenAt(game, at), game.moves.length, drawNamed);
+  return { ...recordOf(game), ...(named === undefined ? {} : { named }) };
 }
 
 function takeMovesAsAllowed() {
@@ -222,12 +245,12 @@ const step = (delta) => show(shownPly(state.game) + delta);
 // browser refuses (its storage full), it is said until a later change is kept.
 function keep() {
   if (!isWorthKeeping(state.game)) return;
-  let written = writeGame(scope, recordOf(state.game), state.revision);
+  let written = writeGame(scope, recordToKeep(state.game), state.revision);
   if (written.conflict) {
     state.game = asNewGame(state.game);
     holdGame(state.game.id);
     writeEntry('replace', state.game);
-    written = writeGame(scope, recordOf(state.game), 0);
+    written = writeGame(scope, recordToKeep(state.game), 0);
     say('This game was played on in another tab too: the moves made here are kept as a game of their own in the list.');
   }
   const unkept = written.refused ?? null;
@@ -241,7 +264,19 @@ function keep() {
 
 function drawGameList() {
   const listed = listGames(scope);
-  drawGames(listed.refused ? [] : listed.map((item) => ({ ...item, words: entryOf(item) })), state.game.id);
+  drawGames(listed.refused ? [] : listed.map((item) => ({ ...item, words: withOpening(entryOf(item), item.record) })),
+    state.game.id);
+}
+
+// A list entry's words with the name of the opening its game reached before its first moves.
+function withOpening(words, record) {
+  const named = record && listedOpening(record, fenAtOfRecord, drawNamed);
+  return named ? { ...words, opening: `${named} · ${words.opening}` } : words;
+}
+
+function fenAtOfRecord(record) {
+  const { game } = gameOfRecord(record);
+  return game ? (at) => fenAt(game, at) : null;
 }
 
 // The tab holds a Web Lock named after its game, so that a new tab takes up another game.
@@ -422,6 +457,7 @@ $('resign').addEventListener('click', () => {
 $('flip').addEventListener('click', () => {
   state.game = flipBoard(state.game);
   turnBoard(state.game.orientation);
+  drawBeside();
   keep();
 });
 // The step buttons stay focusable at either end (aria-disabled), so the focus never drops.

@@ -1,0 +1,104 @@
+// The page's browser cases of what stands beside the game, used as a player uses it: the
+// captured material and the balance, the opening's name, and a screenshot of each at a phone's
+// size and a desktop's, left in SCREENSHOT-FOLDER (beside-*.png) for a person to look at.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { describe, test } from 'node:test';
+import { Chess } from 'chess.js';
+import { pause, Player, screenshots } from './player.mjs';
+
+const SIZES = [[390, 844, 'phone'], [1280, 900, 'desktop']];
+const VALUE = { p: 1, n: 3, b: 3, r: 5, q: 9, k: 0 };
+
+// Screenshots of the page as it stands at each size, named beside-WHAT-SIZE.png.
+export async function shoot(p, what) {
+  fs.mkdirSync(screenshots, { recursive: true });
+  const before = p.page.viewport();
+  for (const [width, height, size] of SIZES) {
+    await p.page.setViewport({ width, height });
+    await p.page.evaluate(() => window.scrollTo(0, 0));
+    await pause(300);
+    await p.page.screenshot({ path: path.join(screenshots, `beside-${what}-${size}.png`) });
+  }
+  await p.page.setViewport(before);
+}
+
+// Both rows of players as shown: { colour, name, taken, words, balance } for the top and bottom.
+function players(p) {
+  return p.page.$$eval('.player', (rows) => rows.map((row) => ({
+    colour: row.dataset.colour, name: row.querySelector('.player-name').textContent,
+    taken: row.querySelector('.taken').textContent.replaceAll('\uFE0E', ''),
+    words: row.querySelector('.taken').getAttribute('aria-label'), balance: row.querySelector('.balance').textContent,
+  })));
+}
+
+// The balance chess.js's board gives for colour: '+N' when it is ahead, else ''.
+function balanceOf(reference, colour) {
+  let lead = 0;
+  for (const square of reference.board().flat()) if (square) lead += (square.color === colour ? 1 : -1) * VALUE[square.type];
+  return lead > 0 ? `+${lead}` : '';
+}
+
+const opening = (p) => p.page.$eval('#opening', (line) => line.textContent);
+
+describe('Beside the game', { concurrency: 2 }, () => {
+  test('Captured material beside each side and the balance, as chess.js counts it after every move', async () => {
+    const p = await Player.open();
+    const pgn = '1. e4 d5 2. exd5 Qxd5 3. Nc3 Qa5 4. Bc4 Nf6 5. Bxf7+ Kxf7 *';
+    await p.loadPgn(pgn);
+    await p.settled(10);
+    assert.deepEqual(await players(p), [
+      { colour: 'b', name: 'Morvane (Black)', taken: '♗♙', words: 'a bishop and a pawn taken, 2 points ahead', balance: '+2' },
+      { colour: 'w', name: 'You (White)', taken: '♟♟', words: '2 pawns taken', balance: '' },
+    ]);
+    const reference = new Chess();
+    reference.loadPgn(pgn);
+    for (let i = 0; i < 4; i++) {
+      // A capture when there is one: the rows must follow what is taken.
+      const legal = reference.moves({ verbose: true });
+      await p.play(reference, legal.find((move) => move.captured) ?? legal[0]);
+      const [top, bottom] = await players(p);
+      assert.equal(bottom.balance, balanceOf(reference, 'w'), `after ${reference.history().join(' ')}`);
+      assert.equal(top.balance, balanceOf(reference, 'b'));
+    }
+    await shoot(p, 'material');
+    await p.page.click('#flip');
+    await pause(200);
+    const [top, bottom] = await players(p);
+    assert.deepEqual([top.colour, top.name, bottom.colour], ['w', 'You (White)', 'b'], 'a turned board turns the rows');
+    await p.page.click('#first');
+    assert.deepEqual((await players(p)).map((row) => row.taken), ['', ''], 'looking back shows what was taken then');
+    await p.close();
+  });
+
+  test('The opening is named by the position, however it was reached; looking back names an earlier one; the list names it', async () => {
+    const p = await Player.open();
+    for (const [pgn, plies, name] of [
+      ['1. d4 d5 2. Nf3 *', 3, "D02 Queen's Pawn Game: Zukertort Variation"],
+      ['1. Nf3 d5 2. d4 *', 3, "D02 Queen's Pawn Game: Zukertort Variation"],  // the same position
+      // Transposed, then a move that no line names: the latest named position.
+      ['1. Nf3 Nc6 2. e4 e5 3. Bc4 Nf6 4. Nc3 Bc5 5. a3 *', 9, 'C50 Four Knights Game: Italian Variation'],
+      ['1. e4 c5 2. a3 *', 3, 'B20 Sicilian Defense: Mengarini Variation'],
+    ]) {
+      await p.loadPgn(pgn);
+      await p.settled(plies);
+      await p.page.waitForFunction((text) => document.getElementById('opening').textContent === text, { timeout: 10000 }, name)
+        .catch(() => {});
+      assert.equal(await opening(p), name, pgn);
+    }
+    await p.page.click('#back');
+    assert.equal(await opening(p), 'B20 Sicilian Defense', 'one move back, the position before it');
+    await p.page.click('#first');
+    assert.equal(await opening(p), '', 'the start position is not an opening yet');
+    await p.page.click('#last');
+    const entries = await p.games();
+    assert.match(entries.find((entry) => entry.current).text, /· B20 Sicilian Defense: Mengarini Variation · 1\. e4 c5 2\. a3$/);
+    assert.ok(entries.some((entry) => /· C50 Four Knights Game: Italian Variation · 1\. Nf3 Nc6/.test(entry.text)), 'each game of the list named');
+    await shoot(p, 'opening');
+    // A reload names the list's games from what was kept.
+    await p.goto('');
+    assert.match((await p.games()).find((entry) => entry.current).text, /B20 Sicilian Defense: Mengarini Variation/);
+    await p.close();
+  });
+});
