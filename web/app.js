@@ -16,7 +16,7 @@
 // Each move played in the tab at the latest position is an entry of its own, so that Back
 // steps back through the game's positions one move at a time (a move is then refused, since
 // the person is looking back) and on to the game before, and Forward steps forward again.
-import { dropMoveInput, takeMovesWhenSettled, turnBoard } from './board.js';
+import { dropMoveInput, showLook, takeMovesWhenSettled, turnBoard } from './board.js';
 import {
   announce, copy, download, drawGames, drawPage, drawStatus, drawStorage, forgetEdits, say, sayBesideMoveBox,
   sayOnBoard, showEngineBoard, showSearch,
@@ -33,6 +33,7 @@ import { drawOpening, listedOpening, openingOfGame } from './openings.js';
 import {
   gameOfLink, keepSetting, listGames, migrateOlder, readGame, removeItem, restoreItem, scopeOf, setting, writeGame,
 } from './saved.js';
+import { offerLooks } from './themes.js';
 import { entryOf, shownMoveText, viewOf } from './view.js';
 
 const $ = (id) => document.getElementById(id);
@@ -437,6 +438,8 @@ $('sound').addEventListener('change', () => keepSetting(scope, 'sound', $('sound
 document.addEventListener('visibilitychange', () => {
   if (!document.hidden) document.title = TITLE;
 });
+
+offerLooks(showLook);
 
 // --- Controls -----------------------------------------------------------------------------------
 

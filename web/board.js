@@ -6,6 +6,7 @@ import { Markers } from './vendor/cm-chessboard/src/extensions/markers/Markers.j
 import { PromotionDialog } from './vendor/cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js';
 import { Accessibility } from './vendor/cm-chessboard/src/extensions/accessibility/Accessibility.js';
 import { START_FEN } from './game.js';
+import { piecesFile, savedLook } from './themes.js';
 
 export { INPUT_EVENT_TYPE };
 
@@ -21,12 +22,16 @@ const MARK = {
 };
 
 const element = document.getElementById('board');
+const ASSETS = 'vendor/cm-chessboard/assets/';
+const look = savedLook();
 const board = new Chessboard(element, {
   position: START_FEN,
-  assetsUrl: 'vendor/cm-chessboard/assets/',
+  assetsUrl: ASSETS,
   // The coordinates stand in a frame around the squares: they grow with the squares and
   // never cover a piece.
-  style: { pieces: { file: 'pieces/standard.svg' }, animationDuration: 150, borderType: BORDER_TYPE.frame },
+  style: {
+    cssClass: look.board, pieces: { file: piecesFile(look.pieces) }, animationDuration: 150, borderType: BORDER_TYPE.frame,
+  },
   extensions: [
     { class: Markers, props: { autoMarkers: null } },
     { class: PromotionDialog, props: { language: 'en' } },
@@ -39,6 +44,26 @@ const board = new Chessboard(element, {
     },
   ],
 });
+
+element.dataset.pieces = look.pieces;
+
+// Gives the board the look { board, pieces } (themes.js): its colours at once, its pieces once
+// their sprite has come (the board library keeps one sprite for the page, which is replaced).
+export async function showLook({ board: colours, pieces }) {
+  const svg = board.view.svg;
+  svg.classList.remove(board.props.style.cssClass);
+  svg.classList.add(colours);
+  board.props.style.cssClass = colours;
+  const file = piecesFile(pieces);
+  if (board.props.style.pieces.file === file) return;
+  board.props.style.pieces.file = file;
+  const text = await (await fetch(`${ASSETS}${file}`)).text();
+  if (board.props.style.pieces.file !== file) return;  // another set was chosen meanwhile
+  const sprite = new DOMParser().parseFromString(text, 'image/svg+xml').documentElement;
+  document.getElementById('cm-chessboard-sprite').replaceChildren(document.importNode(sprite, true));
+  board.view.redrawPieces();
+  element.dataset.pieces = pieces;
+}
 
 // The board library's table of the position, for screen readers, leaves its corner cell empty:
 // a header without a name. The corner is named whenever the table is made again.

@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { Chess } from 'chess.js';
-import { pause, Player, screenshots } from './player.mjs';
+import { axePath, pause, Player, screenshots } from './player.mjs';
 
 const SIZES = [[390, 844, 'phone'], [1280, 900, 'desktop']];
 const VALUE = { p: 1, n: 3, b: 3, r: 5, q: 9, k: 0 };
@@ -99,6 +99,43 @@ describe('Beside the game', { concurrency: 2 }, () => {
     // A reload names the list's games from what was kept.
     await p.goto('');
     assert.match((await p.games()).find((entry) => entry.current).text, /B20 Sicilian Defense: Mengarini Variation/);
+    await p.close();
+  });
+
+  test('Themes: a board\'s colours and a piece set chosen, remembered after a reload, axe-core clean light and dark', async () => {
+    const p = await Player.open('', { bypassCSP: true });  // the page's policy would refuse axe-core's script
+    const look = () => p.page.evaluate(() => ({
+      board: document.querySelector('#board svg.cm-chessboard').getAttribute('class'),
+      pieces: `${document.getElementById('board').dataset.pieces}: ${document.querySelector('#cm-chessboard-sprite title')?.textContent}`,
+      chosen: [document.getElementById('board-theme').value, document.getElementById('piece-set').value],
+    }));
+    assert.match((await look()).pieces, /^standard: (?!.*Staunty)/, 'the standard pieces at first');
+    await p.page.click('#looks summary');
+    await p.page.select('#board-theme', 'green');
+    await p.page.select('#piece-set', 'staunty');
+    await p.page.waitForFunction(() => /Staunty/.test(document.querySelector('#cm-chessboard-sprite title')?.textContent));
+    assert.match((await look()).board, /\bgreen\b/);
+    await p.play(new Chess(), { from: 'e2', to: 'e4' });  // and the board plays on
+    await p.goto('');
+    await p.page.waitForFunction(() => /Staunty/.test(document.querySelector('#cm-chessboard-sprite title')?.textContent));
+    const kept = await look();
+    assert.match(kept.board, /\bgreen\b/, 'remembered');
+    assert.deepEqual(kept.chosen, ['green', 'staunty']);
+    await p.page.$eval('#looks', (details) => { details.open = true; });
+    await p.page.addScriptTag({ path: axePath });
+    const violations = [];
+    for (const board of ['default', 'green', 'blue', 'chess-club']) {
+      await p.page.select('#board-theme', board);
+      for (const scheme of ['light', 'dark']) {
+        await p.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+        const found = await p.page.evaluate(async () => (await window.axe.run(document,
+          { runOnly: ['wcag2a', 'wcag2aa', 'wcag21aa', 'wcag22aa', 'best-practice'] })).violations.map((v) => v.id));
+        violations.push(...found.map((id) => `${id} (${board}, ${scheme})`));
+        if (board === 'chess-club') await shoot(p, `theme-${scheme}`);
+      }
+    }
+    assert.deepEqual(violations, []);
+    await p.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
     await p.close();
   });
 });
