@@ -16,7 +16,7 @@
 // Each move played in the tab at the latest position is an entry of its own, so that Back
 // steps back through the game's positions one move at a time (a move is then refused, since
 // the person is looking back) and on to the game before, and Forward steps forward again.
-import { dropMoveInput, showLook, takeMovesWhenSettled, turnBoard } from './board.js';
+import { dropMoveInput, showArrow, showLook, takeMovesWhenSettled, turnBoard } from './board.js';
 import {
   announce, copy, download, drawGames, drawPage, drawStatus, drawStorage, forgetEdits, say, sayBesideMoveBox,
   sayOnBoard, showEngineBoard, showSearch,
@@ -25,8 +25,9 @@ import { Engine } from './engine.js';
 import {
   asNewGame, chessOf, endOf, entriesOfMove, fenAt, flipBoard, gameOfFen, gameOfLinkFragment, gameOfPgn, gameOfRecord,
   historyEntry, isWorthKeeping, linkOf, pgnFile, pgnOf, playMove, recordOf, resign, showPly, shownPly, START_FEN,
-  startGame, takeBack, turnAfter,
+  startGame, takeBack, turnAfter, withHint,
 } from './game.js';
+import { drawHint, hintOf, isHintFor } from './hint.js';
 import { listenToPerson, onBoardInput } from './input.js';
 import { drawSides } from './material.js';
 import { drawOpening, listedOpening, openingOfGame } from './openings.js';
@@ -50,6 +51,8 @@ const state = {
   promotion: null,   // the person's move to the last rank, waiting for its piece: { from, to }
   unkept: null,      // the sentence while the browser refuses to keep the game
   deleted: null,     // the game deleted last, for an undo: { key, text, words }
+  hint: null,        // Morvane's hint for the person (hint.js), shown while its position is
+  hinting: false,    // the engine is asked for a hint
 };
 
 // The engine starts at once; until it has answered "readyok" the page says so and takes no
@@ -89,6 +92,36 @@ function drawBeside() {
   const game = state.game, ply = shownPly(game);
   drawSides(fenAt(game, ply), game.orientation, game.person);
   drawOpening(game.id, (at) => fenAt(game, at), ply, drawNamed);
+  const hint = isHintFor(state.hint, game) ? state.hint : null;
+  drawHint({ hint, asking: state.hinting, mayAsk: view().mayMove && !hint }, showArrow);
+}
+
+// "Ask Morvane": the engine's move for the person's position, shown as a hint and noted in the
+// game's record. The answer counts only for the position it was asked in: a move played, a
+// change of game or a step back meanwhile gives it up or drops it.
+async function askMorvane() {
+  if (!view().mayMove || state.hinting) return;
+  const asked = state.game, generation = state.generation;
+  state.hinting = true;
+  drawBeside();
+  let result = null;
+  try {
+    result = await engine.think(asked.startFen, asked.moves);
+  } catch {
+    // given up for the game's own search, or the engine failed (said in the status)
+  }
+  if (generation !== state.generation) return;
+  state.hinting = false;
+  const current = state.game;
+  if (result && current.id === asked.id && current.moves.length === asked.moves.length) {
+    state.hint = hintOf(asked, result.bestmove);
+    if (state.hint) {
+      state.game = withHint(current);
+      keep();
+      announce(`Hint: Morvane would play ${state.hint.san}.`);
+    }
+  }
+  drawBeside();
 }
 
 function drawNamed() {
@@ -127,6 +160,8 @@ function startAfresh() {
   state.generation += 1;
   state.thinking = false;
   state.promotion = null;
+  state.hint = null;
+  state.hinting = false;
   dropMoveInput();
   say('');
   showSearch(null);
@@ -269,10 +304,9 @@ function drawGameList() {
     state.game.id);
 }
 
-// A list entry's words with the name of the opening its game reached before its first moves.
+// A list entry's words with the name of the opening its game reached (named, '' for none).
 function withOpening(words, record) {
-  const named = record && listedOpening(record, fenAtOfRecord, drawNamed);
-  return named ? { ...words, opening: `${named} · ${words.opening}` } : words;
+  return { ...words, named: record ? listedOpening(record, fenAtOfRecord, drawNamed) : '' };
 }
 
 function fenAtOfRecord(record) {
@@ -493,6 +527,7 @@ $('games').addEventListener('click', (event) => {
   else if (action === 'delete') deleteGame(key);
 });
 $('undo-delete').addEventListener('click', undoDelete);
+$('hint').addEventListener('click', askMorvane);
 $('download-all').addEventListener('click', downloadAll);
 $('storage-download').addEventListener('click', downloadAll);
 // The board takes no move while it is not the person's turn: a click on it says why.

@@ -5,6 +5,7 @@ import { BORDER_TYPE, Chessboard, INPUT_EVENT_TYPE } from './vendor/cm-chessboar
 import { Markers } from './vendor/cm-chessboard/src/extensions/markers/Markers.js';
 import { PromotionDialog } from './vendor/cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js';
 import { Accessibility } from './vendor/cm-chessboard/src/extensions/accessibility/Accessibility.js';
+import { ARROW_TYPE, Arrows } from './vendor/cm-chessboard/src/extensions/arrows/Arrows.js';
 import { START_FEN } from './game.js';
 import { piecesFile, savedLook } from './themes.js';
 
@@ -35,6 +36,7 @@ const board = new Chessboard(element, {
   extensions: [
     { class: Markers, props: { autoMarkers: null } },
     { class: PromotionDialog, props: { language: 'en' } },
+    { class: Arrows },
     {
       class: Accessibility,
       props: {
@@ -117,6 +119,19 @@ export function takeMovesWhenSettled(colour, mayMove, onInput, accepting) {
     element.dataset.accepting = colour;
     accepting();
   });
+}
+
+// Shows move (UCI) as an arrow on the board, or no arrow for null; the arrow shown is named in
+// the board's data-arrow.
+export function showArrow(move) {
+  if ((element.dataset.arrow ?? null) === move) return;
+  board.removeArrows();
+  if (move) {
+    board.addArrow(ARROW_TYPE.info, move.slice(0, 2), move.slice(2, 4));
+    element.dataset.arrow = move;
+  } else {
+    delete element.dataset.arrow;
+  }
 }
 
 export const isTakingMoves = () => Boolean(element.dataset.accepting);

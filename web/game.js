@@ -1,11 +1,12 @@
 // The game as one value, and every change of it as a function from one game to the next.
 // A game is { id, created, startFen, moves, person, tags, orientation, link, loadedPlies,
-// resigned, shown }: its name in the list of games and the time it began, the start
+// resigned, shown, hints }: its name in the list of games and the time it began, the start
 // position, the moves since in UCI notation, the colour the person plays ('w' or 'b'), the
 // PGN tags (without Result, SetUp and FEN, which follow from the game), the colour at the
 // board's foot, the link it was started from ('' for none), how many of its moves it came
 // with (from a PGN or a link), the colour that resigned (null: none), and the number of
-// moves shown while looking back (null: the latest position). A game value is never
+// moves shown while looking back (null: the latest position), and the plies at which the
+// person asked Morvane for a hint (hint.js), in order. A game value is never
 // changed, so it can be drawn, kept and compared freely.
 //
 // Each value has its line beside it: the SAN of each move and the FEN after each, made once
@@ -125,7 +126,7 @@ export function newGameId(now = Date.now()) {
 // them unless told).
 export function startGame(fen, {
   person = null, moves = [], tags = {}, link = '', orientation = null, loadedPlies = moves.length,
-  resigned = null, id = newGameId(), created = new Date().toISOString(),
+  resigned = null, id = newGameId(), created = new Date().toISOString(), hints = [],
 } = {}) {
   const problem = positionProblem(fen);
   if (problem) return { problem: `That position cannot start a game: ${problem}.` };
@@ -135,6 +136,7 @@ export function startGame(fen, {
   const game = {
     id, created, startFen: fen, moves: line.uci, person: colour, tags: ownTags(tags),
     orientation: orientation ?? colour, link, loadedPlies: Math.min(loadedPlies, moves.length), resigned, shown: null,
+    hints: Array.isArray(hints) ? hints.filter(Number.isInteger) : [],
   };
   lines.set(game, { sans: line.sans, fens: line.fens });
   return { game };
@@ -235,16 +237,25 @@ export const openingOf = (game) => movetext(game, 6) + (game.moves.length > 6 ? 
 // What the page keeps of the game in the list (saved.js), with its result and first moves
 // for the list to show without playing it again.
 export function recordOf(game) {
-  const { id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned } = game;
+  const { id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned, hints } = game;
   return {
-    id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned,
+    id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned, hints,
     result: endOf(game)?.result ?? '*', opening: openingOf(game),
   };
 }
 
 // The game of a kept record: { game } or { problem }.
-export function gameOfRecord({ id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned }) {
-  return startGame(startFen, { id, created, person, moves, tags, orientation, link, loadedPlies, resigned });
+export function gameOfRecord({
+  id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned, hints,
+}) {
+  return startGame(startFen, { id, created, person, moves, tags, orientation, link, loadedPlies, resigned, hints });
+}
+
+// The game noting that the person asked for a hint at its latest position.
+export function withHint(game) {
+  const next = { ...game, hints: [...game.hints, game.moves.length] };
+  lines.set(next, lineOf(game));
+  return next;
 }
 
 // A game worth keeping: one with a move, or one that came from somewhere (a link, a PGN, a

@@ -40,6 +40,12 @@ function balanceOf(reference, colour) {
   return lead > 0 ? `+${lead}` : '';
 }
 
+// The list's entries: each one's opening name and first moves, and whether it is this tab's.
+const listed = (p) => p.page.$$eval('#games li', (items) => items.map((item) => ({
+  text: `${item.querySelector('p.named')?.textContent ?? ''} ${item.querySelector('p').textContent.split(' · ').at(-1)}`,
+  current: item.hasAttribute('aria-current'),
+})));
+
 const opening = (p) => p.page.$eval('#opening', (line) => line.textContent);
 
 describe('Beside the game', { concurrency: 2 }, () => {
@@ -92,13 +98,13 @@ describe('Beside the game', { concurrency: 2 }, () => {
     await p.page.click('#first');
     assert.equal(await opening(p), '', 'the start position is not an opening yet');
     await p.page.click('#last');
-    const entries = await p.games();
-    assert.match(entries.find((entry) => entry.current).text, /· B20 Sicilian Defense: Mengarini Variation · 1\. e4 c5 2\. a3$/);
-    assert.ok(entries.some((entry) => /· C50 Four Knights Game: Italian Variation · 1\. Nf3 Nc6/.test(entry.text)), 'each game of the list named');
+    const entries = await listed(p);
+    assert.match(entries.find((entry) => entry.current).text, /B20 Sicilian Defense: Mengarini Variation 1\. e4 c5 2\. a3$/);
+    assert.ok(entries.some((entry) => /C50 Four Knights Game: Italian Variation 1\. Nf3 Nc6/.test(entry.text)), 'each game of the list named');
     await shoot(p, 'opening');
     // A reload names the list's games from what was kept.
     await p.goto('');
-    assert.match((await p.games()).find((entry) => entry.current).text, /B20 Sicilian Defense: Mengarini Variation/);
+    assert.match((await listed(p)).find((entry) => entry.current).text, /B20 Sicilian Defense: Mengarini Variation/);
     await p.close();
   });
 
@@ -136,6 +142,43 @@ describe('Beside the game', { concurrency: 2 }, () => {
     }
     assert.deepEqual(violations, []);
     await p.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+    await p.close();
+  });
+
+  test('Ask Morvane: its own move for the position, as an arrow and in words, noted in the game\'s record', async () => {
+    const p = await Player.open();
+    const hint = async () => {
+      await p.page.click('#hint');
+      await p.page.waitForSelector('#board[data-arrow]', { timeout: 10000 });
+      return p.page.evaluate(() => ({
+        arrow: document.getElementById('board').dataset.arrow, words: document.getElementById('hint-text').textContent,
+        drawn: document.querySelectorAll('#board .arrow').length,
+      }));
+    };
+    const first = await hint();
+    const start = new Chess();
+    const san = start.move({ from: first.arrow.slice(0, 2), to: first.arrow.slice(2, 4), promotion: first.arrow[4] }).san;
+    assert.deepEqual(first, { arrow: first.arrow, words: `Morvane would play ${san} (${first.arrow}).`, drawn: 1 });
+    // Morvane playing White from the start plays the move it gave as a hint there.
+    await p.page.select('#side', 'b');
+    await p.settled(1);
+    const played = await p.page.$eval('#search-summary', (summary) => summary.dataset.bestmove);
+    assert.equal(played, first.arrow, 'the hint is Morvane\'s own move for that position');
+    assert.equal(await p.page.$('#board[data-arrow]'), null, 'the new game shows no hint');
+    const reference = new Chess();
+    reference.move({ from: played.slice(0, 2), to: played.slice(2, 4) });
+    const second = await hint();
+    assert.ok(reference.moves({ verbose: true }).some((move) => move.lan === second.arrow), `${second.arrow} is legal for Black`);
+    await shoot(p, 'hint');
+    await p.page.click('#first');
+    assert.equal(await p.page.$('#board[data-arrow]'), null, 'looking back, the hint of the latest position is not shown');
+    await p.page.click('#last');
+    await p.settled(1);
+    await p.page.waitForSelector('#board[data-arrow]');
+    const kept = Object.values(await p.storedItems()).map((text) => JSON.parse(text)).find((item) => item.moves?.length === 1);
+    assert.deepEqual(kept.hints, [1], 'the record notes the hint and where it was asked');
+    await p.play(reference, reference.moves({ verbose: true }).find((move) => move.lan !== second.arrow));
+    assert.equal(await p.page.$('#board[data-arrow]'), null, 'a move played, the hint goes');
     await p.close();
   });
 });
