@@ -25,8 +25,9 @@ import { Engine } from './engine.js';
 import {
   asNewGame, chessOf, endOf, entriesOfMove, fenAt, flipBoard, gameOfFen, gameOfLinkFragment, gameOfPgn, gameOfRecord,
   historyEntry, isWorthKeeping, linkOf, pgnFile, pgnOf, playMove, recordOf, resign, showPly, shownPly, START_FEN,
-  startGame, takeBack, turnAfter, withHint,
+  startGame, takeBack, timeUp, turnAfter, withClock, withHint,
 } from './game.js';
+import { afterMove, clockOf, controlOf, drawClocks, started, stopped, timeLeft } from './clock.js';
 import { drawHint, hintOf, isHintFor } from './hint.js';
 import { listenToPerson, onBoardInput } from './input.js';
 import { drawSides } from './material.js';
@@ -91,9 +92,69 @@ function draw() {
 function drawBeside() {
   const game = state.game, ply = shownPly(game);
   drawSides(fenAt(game, ply), game.orientation, game.person);
+  drawClock();
   drawOpening(game.id, (at) => fenAt(game, at), ply, drawNamed);
   const hint = isHintFor(state.hint, game) ? state.hint : null;
   drawHint({ hint, asking: state.hinting, mayAsk: view().mayMove && !hint }, showArrow);
+}
+
+// --- The clock ------------------------------------------------------------------------------------
+
+// Whether the game's clock runs: it has one, the game goes on, and the clock is started.
+const clockRuns = (game) => Boolean(game.clock) && game.clock.since !== null && !endOf(game);
+
+function drawClock() {
+  const game = state.game;
+  drawClocks(game.clock, turnAfter(game), Date.now(), clockRuns(game));
+}
+
+// The game after a move by mover: its clock, if any, charged for the move and passed on.
+const timed = (game, mover) => (game.clock ? withClock(game, afterMove(game.clock, mover, Date.now())) : game);
+
+// The game with its clock started again from now (for the side to move), as when it is opened.
+function clockStarted(game) {
+  if (!game.clock || endOf(game)) return game;
+  return withClock(game, started(stopped(game.clock, turnAfter(game), Date.now()), Date.now()));
+}
+
+// Each tick the clocks are drawn; the side to move whose time is up has lost (or drawn, when
+// the other side cannot mate), and the game ends so, kept.
+function tick() {
+  const game = state.game;
+  if (!clockRuns(game)) return;
+  const turn = turnAfter(game);
+  if (timeLeft(game.clock, turn, turn, Date.now()) > 0) {
+    drawClock();
+    return;
+  }
+  startAfresh();
+  const ended = timeUp(withClock(game, stopped(game.clock, turn, Date.now())), turn);
+  update(ended, turn === game.person ? 'Your time is up.' : 'Morvane\'s time is up.');
+}
+setInterval(tick, 100);
+
+// The clock stops while the page is away (closed, reloaded, put aside by the browser), and is
+// kept so; it runs again when the page is back.
+window.addEventListener('pagehide', () => {
+  if (!clockRuns(state.game)) return;
+  state.game = withClock(state.game, stopped(state.game.clock, turnAfter(state.game), Date.now()));
+  keep();
+});
+window.addEventListener('pageshow', (event) => {
+  if (event.persisted) state.game = clockStarted(state.game);
+});
+
+// The time control chosen for new games: a clock, or null for none; a custom one that cannot
+// be read is said, and the game has none.
+function chosenClock() {
+  const choice = $('time-control').value;
+  if (!choice) return null;
+  const control = controlOf(choice === 'custom' ? $('custom-control').value : choice);
+  if (control.problem) {
+    say(control.problem);
+    return null;
+  }
+  return clockOf(control);
 }
 
 // "Ask Morvane": the engine's move for the person's position, shown as a hint and noted in the
@@ -174,7 +235,7 @@ function startAfresh() {
 // link it came with.
 function openGame(opened, told, { entry = 'push', revision = 0, ply = Infinity } = {}) {
   startAfresh();
-  const game = showPly(opened, ply);
+  const game = clockStarted(showPly(opened, ply));
   state.revision = revision;
   holdGame(game.id);
   if (entry !== 'none') writeEntry(entry, game);
@@ -221,7 +282,7 @@ function personMoves(move) {
   sayOnBoard('');
   $('move-text').value = '';
   enterMove(state.game, played.game);
-  update(played.game, `You played ${played.san}.`);
+  update(timed(played.game, state.game.person), `You played ${played.san}.`);
   moveSound();
 }
 
@@ -259,7 +320,7 @@ async function engineTurn() {
   }
   sayOnBoard('');
   enterMove(state.game, played.game);
-  update(played.game, `Morvane played ${played.san}.`);
+  update(timed(played.game, turnAfter(state.game)), `Morvane played ${played.san}.`);
   moveSound();
   if (document.hidden) document.title = `Your move · ${TITLE}`;
 }
@@ -378,7 +439,8 @@ async function resume() {
 
 // An untouched new game for this tab (under the name id, a new one by default).
 function openNew(id = undefined) {
-  openGame(startGame(START_FEN, { person: state.game.person, id }).game, 'New game', { entry: 'replace' });
+  openGame(startGame(START_FEN, { person: state.game.person, id, clock: chosenClock() }).game, 'New game',
+    { entry: 'replace' });
   return true;
 }
 
@@ -477,14 +539,25 @@ offerLooks(showLook);
 
 // --- Controls -----------------------------------------------------------------------------------
 
-const newGame = () => changeGame(startGame(START_FEN, { person: $('side').value }));
+const newGame = () => changeGame(startGame(START_FEN, { person: $('side').value, clock: chosenClock() }));
 $('new-game').addEventListener('click', newGame);
 $('side').addEventListener('change', newGame);
+// The time control is remembered for the next new games; a change of it starts one.
+$('time-control').value = setting(scope, 'time-control', '');
+$('custom-control').value = setting(scope, 'custom-control', $('custom-control').value);
+$('custom-control').disabled = $('time-control').value !== 'custom';
+for (const id of ['time-control', 'custom-control']) {
+  $(id).addEventListener('change', () => {
+    keepSetting(scope, id, $(id).value);
+    $('custom-control').disabled = $('time-control').value !== 'custom';
+    newGame();
+  });
+}
 $('take-back').addEventListener('click', () => {
   const game = takeBack(state.game);
   if (game === state.game) return;
   startAfresh();
-  update(game, 'Taken back.');
+  update(clockStarted(game), 'Taken back.');
 });
 $('resign').addEventListener('click', () => {
   if (endOf(state.game)) return;

@@ -22,7 +22,7 @@ test('a game starts from a position and moves in any notation, or says why not',
   const { id, created, ...rest } = game;
   assert.deepEqual(rest, {
     startFen: START_FEN, moves: ['e2e4', 'e7e5', 'g1f3'], person: 'b', tags: { Event: 'Club' }, orientation: 'b',
-    link: '', loadedPlies: 3, resigned: null, shown: null, hints: [],
+    link: '', loadedPlies: 3, resigned: null, shown: null, hints: [], clock: null, flagged: null,
   });
   assert.match(id, /^[0-9a-z]+-[0-9a-z]+$/);
   assert.ok(!Number.isNaN(Date.parse(created)));

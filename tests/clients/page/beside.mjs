@@ -181,4 +181,47 @@ describe('Beside the game', { concurrency: 2 }, () => {
     assert.equal(await p.page.$('#board[data-arrow]'), null, 'a move played, the hint goes');
     await p.close();
   });
+
+  test('A clock: the time control chosen, each side\'s clock on its own turn, kept over a reload; a flag fall ends the game', async () => {
+    const p = await Player.open();
+    const clocks = () => p.page.$$eval('.player', (rows) => Object.fromEntries(rows.map((row) => {
+      const clock = row.querySelector('.clock');
+      const [minutes, seconds] = clock.textContent.split(':').map(Number);
+      return [row.dataset.colour, { left: minutes * 60 + seconds, running: clock.dataset.running === 'true' }];
+    })));
+    assert.deepEqual(await p.page.$$eval('.clock', (all) => all.map((c) => c.textContent)), ['', ''], 'no clock by default');
+    await p.page.select('#time-control', '5+0');
+    await p.settled(0);
+    await pause(1200);
+    let shown = await clocks();
+    assert.ok(shown.w.running && !shown.b.running && shown.w.left < 300 && shown.w.left > 290, JSON.stringify(shown));
+    assert.equal(shown.b.left, 300, 'Morvane\'s clock waits');
+    const reference = new Chess();
+    await p.play(reference, { from: 'e2', to: 'e4' });
+    await pause(1100);
+    shown = await clocks();
+    assert.ok(shown.w.running && shown.w.left < 299, `the person's clock runs again: ${JSON.stringify(shown)}`);
+    assert.ok(shown.b.left > 295 && shown.b.left <= 300, 'Morvane took its moment on its own clock');
+    await shoot(p, 'clock');
+    const before = await clocks();
+    await p.goto('');
+    const after = await clocks();
+    for (const colour of ['w', 'b']) {
+      assert.ok(Math.abs(after[colour].left - before[colour].left) <= 1.5, `${colour} as it was: ${before[colour].left} then ${after[colour].left}`);
+    }
+    assert.equal(await p.page.$eval('#time-control', (select) => select.value), '5+0', 'the time control is remembered');
+    // Three seconds for the person, who does not move: the flag falls, the game is lost and kept so.
+    await p.page.select('#time-control', 'custom');
+    await p.page.$eval('#custom-control', (input) => {
+      input.value = '0.05+0';
+      input.dispatchEvent(new Event('change'));
+    });
+    await p.page.waitForFunction(() => document.getElementById('status').dataset.state === 'over', { timeout: 10000 });
+    assert.equal(await p.status(), 'Your time ran out: Morvane wins (0–1).');
+    assert.match(await p.pgn(), /\[Result "0-1"\]/);
+    await p.goto('');
+    assert.equal(await p.status(), 'Your time ran out: Morvane wins (0–1).', 'kept over a reload');
+    assert.match((await p.games()).find((entry) => entry.current).text, /· 0–1 ·/);
+    await p.close();
+  });
 });
