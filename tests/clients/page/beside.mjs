@@ -48,6 +48,21 @@ const listed = (p) => p.page.$$eval('#games li', (items) => items.map((item) => 
   current: item.hasAttribute('aria-current'),
 })));
 
+// axe-core's findings on the page as it stands, light and dark (the page opened with bypassCSP,
+// since its own policy would refuse axe-core's script): 'id (scheme)' each.
+async function axeFindings(p, what) {
+  if (!await p.page.evaluate(() => Boolean(window.axe))) await p.page.addScriptTag({ path: axePath });
+  const found = [];
+  for (const scheme of ['light', 'dark']) {
+    await p.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+    const ids = await p.page.evaluate(async () => (await window.axe.run(document,
+      { runOnly: ['wcag2a', 'wcag2aa', 'wcag21aa', 'wcag22aa', 'best-practice'] })).violations.map((v) => v.id));
+    found.push(...ids.map((id) => `${id} (${what}, ${scheme})`));
+  }
+  await p.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+  return found;
+}
+
 const opening = (p) => p.page.$eval('#opening', (line) => line.textContent);
 
 describe('Beside the game', { concurrency: 2 }, () => {
@@ -130,19 +145,16 @@ describe('Beside the game', { concurrency: 2 }, () => {
     assert.match(kept.board, /\bgreen\b/, 'remembered');
     assert.deepEqual(kept.chosen, ['green', 'staunty']);
     await p.page.$eval('#looks', (details) => { details.open = true; });
-    await p.page.addScriptTag({ path: axePath });
     const violations = [];
     for (const board of ['default', 'green', 'blue', 'chess-club']) {
       await p.page.select('#board-theme', board);
-      for (const scheme of ['light', 'dark']) {
-        await p.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
-        const found = await p.page.evaluate(async () => (await window.axe.run(document,
-          { runOnly: ['wcag2a', 'wcag2aa', 'wcag21aa', 'wcag22aa', 'best-practice'] })).violations.map((v) => v.id));
-        violations.push(...found.map((id) => `${id} (${board}, ${scheme})`));
-        if (board === 'chess-club') await shoot(p, `theme-${scheme}`);
-      }
+      violations.push(...await axeFindings(p, board));
     }
     assert.deepEqual(violations, []);
+    for (const scheme of ['light', 'dark']) {
+      await p.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+      await shoot(p, `theme-${scheme}`);
+    }
     await p.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
     await p.close();
   });
@@ -185,7 +197,7 @@ describe('Beside the game', { concurrency: 2 }, () => {
   });
 
   test('A clock: the time control chosen, each side\'s clock on its own turn, kept over a reload; a flag fall ends the game', async () => {
-    const p = await Player.open();
+    const p = await Player.open('', { bypassCSP: true });
     const clocks = () => p.page.$$eval('.player', (rows) => Object.fromEntries(rows.map((row) => {
       const clock = row.querySelector('.clock');
       const [minutes, seconds] = clock.textContent.split(':').map(Number);
@@ -205,6 +217,7 @@ describe('Beside the game', { concurrency: 2 }, () => {
     assert.ok(shown.w.running && shown.w.left < 299, `the person's clock runs again: ${JSON.stringify(shown)}`);
     assert.ok(shown.b.left > 295 && shown.b.left <= 300, 'Morvane took its moment on its own clock');
     await shoot(p, 'clock');
+    assert.deepEqual(await axeFindings(p, 'a running clock'), []);
     const before = await clocks();
     await p.goto('');
     const after = await clocks();
@@ -228,7 +241,7 @@ describe('Beside the game', { concurrency: 2 }, () => {
   });
 
   test('A review: Morvane\'s move beside each of the player\'s, its share, in the background; it stops when the player leaves', async () => {
-    const p = await Player.open();
+    const p = await Player.open('', { bypassCSP: true });
     await p.page.select('#side', 'b');  // Morvane plays White's first move from the start
     await p.settled(1);
     const first = await p.page.$eval('#search-summary', (summary) => summary.dataset.bestmove);
@@ -266,6 +279,7 @@ describe('Beside the game', { concurrency: 2 }, () => {
     assert.match(rows[0], new RegExp(`^1\\. e4: ${firstSan === 'e4' ? "Morvane's move too" : `Morvane would have played ${firstSan.replace('+', '\\+')}`}$`),
       'at the start, the move Morvane plays there itself');
     await shoot(p, 'review', '#review-summary');
+    assert.deepEqual(await axeFindings(p, 'a review'), []);
     // A long game: the board takes a move while the review runs, and leaving the game stops it.
     const long = new Chess();
     do {
