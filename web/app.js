@@ -275,21 +275,18 @@ async function heldByOthers() {
 }
 
 // Opens the kept game id (from the tab's history entry or the list) at the position after ply
-// of its moves: false when it is not kept, or cannot be read (it is then said, and the item
-// stays as it is).
+// of its moves: null, or the sentence that says why not (it is not kept, or cannot be read or
+// played; the item then stays as it is), for the caller to say once a game is shown.
 function openKept(id, told, entry, ply = Infinity) {
   const item = readGame(scope, id);
   if (!item?.record) {
-    if (item?.unreadable) say('That game could not be read; it stays in the list as it was.');
-    return false;
+    return item?.unreadable ? 'That game could not be read; it stays in the list as it was.'
+      : 'That game is no longer in the list.';
   }
   const opened = gameOfRecord(item.record);
-  if (!opened.game) {
-    say(`That game could not be played again (${opened.problem}); it stays in the list as it was.`);
-    return false;
-  }
+  if (!opened.game) return `That game could not be played again (${opened.problem}); it stays in the list as it was.`;
   openGame(opened.game, told, { entry, item: itemOf(item.record), ply });
-  return true;
+  return null;
 }
 
 const itemOf = (record) => ({ version: versionOf(record), plies: record.moves.length });
@@ -318,16 +315,21 @@ async function resume() {
   const held = unkeptGames(scope);
   const { game: own, ply } = history.state ?? {};
   const ownHeld = held.find((game) => game.record.id === own);
-  if (linked !== true && !(ownHeld && openHeld(ownHeld, ply)) &&
-      !(own && (openKept(own, 'Your game is back', 'replace', ply) || (!readGame(scope, own) && openNew(own))))) {
+  // The tab's own game: as it held it, else as kept, else an untouched new game under its name.
+  let unopened = null;
+  if (linked !== true && !(ownHeld && openHeld(ownHeld, ply)) && own) {
+    unopened = readGame(scope, own) ? openKept(own, 'Your game is back', 'replace', ply) : openNew(own);
+  }
+  if (linked !== true && (!own || unopened)) {
     const others = await heldByOthers();
     const latest = listed.refused ? null
       : listed.find((item) => item.record?.result === '*' && !others.has(`${scope}${item.record.id}`));
-    if (!latest || !openKept(latest.record.id, 'Your game is back', 'replace')) openNew();
+    if (!latest || openKept(latest.record.id, 'Your game is back', 'replace')) openNew();
   }
   keepHeld(held.filter((game) => game !== ownHeld));
   const lost = own && !ownHeld && state.game.id === own ? ply - state.game.moves.length : 0;
   if (typeof linked === 'string') say(linked);
+  else if (unopened) say(unopened);
   else if (migration?.refused) {
     say(`${migration.refused}, so the game an earlier version of this page kept is not in the list yet: it stays ` +
       'where it was, and comes into the list at a later visit once there is room.');
@@ -353,7 +355,7 @@ function keepHeld(games) {
 // An untouched new game for this tab (under the name id, a new one by default).
 function openNew(id = undefined) {
   openGame(startGame(START_FEN, { person: state.game.person, id }).game, 'New game', { entry: 'replace' });
-  return true;
+  return null;
 }
 
 // A link's game opens as a new game of the list, its entry in the tab's history the link's
@@ -515,7 +517,7 @@ $('games').addEventListener('click', (event) => {
   const button = event.target.closest('button[data-action]');
   if (!button) return;
   const { action, key, id } = button.dataset;
-  if (action === 'open') openKept(id, 'Your game from the list', 'push');
+  if (action === 'open') say(openKept(id, 'Your game from the list', 'push') ?? '');
   else if (action === 'download') downloadItem(key);
   else if (action === 'delete') deleteGame(key);
 });
@@ -548,8 +550,11 @@ window.addEventListener('popstate', (event) => {
   const { game: id, ply = Infinity } = event.state ?? {};
   if (!id) return;
   if (id === state.game.id) show(ply);
-  else if (!openKept(id, 'Back to that game', 'none', ply)) {
+  else {
+    const unopened = openKept(id, 'Back to that game', 'none', ply);
+    if (unopened === null) return;
     openGame(startGame(START_FEN, { person: state.game.person, id }).game, 'New game', { entry: 'none' });
+    if (readGame(scope, id)) say(unopened);
   }
 });
 // Other tabs' changes to the list show in this one; a write of one of this tab's games made

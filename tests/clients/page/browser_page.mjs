@@ -13,6 +13,7 @@ await import('./play.mjs');
 await import('./games.mjs');
 await import('./heard.mjs');
 await import('./site.mjs');
+await import('./integrity.mjs');
 
 after(async () => {
   for (const context of openContexts) {
