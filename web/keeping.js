@@ -52,11 +52,13 @@ function underLock(name, write) {
 }
 
 export class Keeper {
-  // scope: saved.js's; ownMoves(game, told): the game's moves as a game of their own
-  // (game.js's asNewGame), made the tab's game when it is, told with the sentence told; the
-  // game it gives is kept. changed(): after each write, kept or not.
-  constructor(scope, { ownMoves, changed }) {
+  // scope: saved.js's; record(game): what is kept of a game (game.js's recordOf by default);
+  // ownMoves(game, told): the game's moves as a game of their own (game.js's asNewGame), made
+  // the tab's game when it is, told with the sentence told; the game it gives is kept.
+  // changed(): after each write, kept or not.
+  constructor(scope, { record = recordOf, ownMoves, changed }) {
     this.scope = scope;
+    this.record = record;
     this.ownMoves = ownMoves;
     this.changed = changed;
     this.items = new Map();    // id → { version, plies }: the game's item as this tab last wrote or read it
@@ -84,7 +86,7 @@ export class Keeper {
     if (!game) return;
     this.pending.delete(id);
     const item = this.items.get(id) ?? null;
-    const written = writeGame(this.scope, recordOf(game), item?.version ?? null);
+    const written = writeGame(this.scope, this.record(game), item?.version ?? null);
     if (written.conflict) {
       this.keepApart(game, 'This game was played on in another tab too: the moves made here are kept as a game of their own in the list.');
       return;
@@ -113,7 +115,7 @@ export class Keeper {
   settle(game, written) {
     if (written.refused) {
       const item = this.items.get(game.id) ?? null;
-      const held = !holdUnkept(this.scope, recordOf(game), item?.version ?? null);
+      const held = !holdUnkept(this.scope, this.record(game), item?.version ?? null);
       this.unkept.set(game.id, { game, plies: item?.plies ?? null, why: written.refused, held });
     } else {
       this.items.set(game.id, { version: written.version, plies: game.moves.length });
