@@ -290,7 +290,7 @@ describe('What the page keeps and plays', { concurrency: 3 }, () => {
     assert.ok(statuses.every((status) => !/resigned/.test(status)), `no "You resigned" on the way: ${statuses}`);
 
     // A record whose id is not its key (copied by hand) opens, and is written back where it is.
-    const [item] = await kept(p);
+    const item = (await kept(p)).find((record) => record.resigned === null);
     await p.page.evaluate((text) => localStorage.setItem('morvane:/:game:copied', text),
       JSON.stringify({ ...item, key: undefined, id: 'elsewhere' }));
     await p.page.click('#new-game');
