@@ -16,7 +16,7 @@
 // Each move played in the tab at the latest position is an entry of its own, so that Back
 // steps back through the game's positions one move at a time (a move is then refused, since
 // the person is looking back) and on to the game before, and Forward steps forward again.
-import { dropMoveInput, showArrow, showLook, takeMovesWhenSettled, turnBoard } from './board.js';
+import { dropMoveInput, showArrow, showLook, startBoard, takeMovesWhenSettled, turnBoard } from './board.js';
 import {
   announce, copy, download, drawGames, drawPage, drawStatus, drawStorage, forgetEdits, say, sayBesideMoveBox,
   sayOnBoard, showEngineBoard, showPlayedMove, showSearch, statusOfChange,
@@ -38,25 +38,21 @@ import {
   gameOfLink, keepSetting, listGames, migrateOlder, readGame, readItem, removeItem, restoreItem, scopeOf, setting,
   unkeptGames, versionOf,
 } from './saved.js';
+import { pageState } from './state.js';
 import { offerLooks } from './themes.js';
 import { entryOf, lastEngineMove, shownMoveText, viewOf } from './view.js';
 
-const $ = (id) => document.getElementById(id);
+// An element of the page by its id, typed as a form control (value, checked, disabled), which
+// the elements read so are.
+const $ = (id) => /** @type {HTMLInputElement} */ (document.getElementById(id));
+// The button that event (a click) came from, as selector picks it out, or null.
+const buttonAt = (event, selector) => /** @type {HTMLButtonElement | null} */ (event.target.closest(selector));
 const colourName = (colour) => (colour === 'w' ? 'White' : 'Black');
 const scope = scopeOf(location.pathname);
 const TITLE = document.title;
 
-const state = {
-  game: startGame(START_FEN).game,
-  generation: 0,     // changes with every change of game: a reply for an older game is dropped
-  engineReady: false,
-  thinking: false,   // the engine is searching this game's position
-  promotion: null,   // the person's move to the last rank, waiting for its piece: { from, to }
-  deleted: null,     // the game deleted last, for an undo: { key, text, words }
-  hint: null,        // Morvane's hint for the person (hint.js), shown while its position is
-  hinting: false,    // the engine is asked for a hint
-  review: null,      // the review of the game (review.js): { stop, rows, planned, done }
-};
+/** @type {import('./state.js').PageState} */
+const state = pageState(startGame(START_FEN).game);
 
 // The engine starts at once; until it has answered "readyok" the page says so and takes no
 // move. Its failure, at any time, is said in the status line.
@@ -152,7 +148,7 @@ function chosenClock() {
   const choice = $('time-control').value;
   if (!choice) return null;
   const control = controlOf(choice === 'custom' ? $('custom-control').value : choice);
-  if (control.problem) {
+  if ('problem' in control) {
     say(control.problem);
     return null;
   }
@@ -166,7 +162,9 @@ function chosenClock() {
 async function startReview() {
   stopReview();
   const stop = new AbortController();
-  const shown = state.review = { stop, rows: [], planned: 0, done: false };
+  /** @type {import('./state.js').Review} */
+  const shown = { stop, rows: [], planned: 0, done: false };
+  state.review = shown;
   drawReview(shown);
   try {
     const rows = await review(state.game, {
@@ -308,6 +306,7 @@ const enterMove = (before, after) => writeEntries(entriesOfMove(history.state, b
 
 // Starts the game made from the person's input ({ game } or { problem }, game.js): false, with
 // the problem said and the game as it was, when there is none.
+/** @param {import('./game.js').GameOrProblem} made @param {string} [told] */
 function changeGame({ game, problem }, told = 'New game') {
   if (problem) {
     say(`${problem} The game is unchanged.`);
@@ -434,7 +433,7 @@ function holdGame(id) {
   held?.release();
   // Released before the browser grants it, the lock is given back as soon as it is granted.
   const hold = { name, released: false, release() { hold.released = true; } };
-  navigator.locks.request(name, () => (hold.released ? null : new Promise((release) => { hold.release = release; })))
+  navigator.locks.request(name, () => (hold.released ? null : new Promise((release) => { hold.release = () => release(undefined); })))
     .catch(() => {});
   held = hold;
 }
@@ -687,7 +686,7 @@ $('forward').addEventListener('click', () => step(1));
 $('last').addEventListener('click', () => show(Infinity));
 $('to-live').addEventListener('click', () => show(Infinity));
 $('moves').addEventListener('click', (event) => {
-  const button = event.target.closest('button.move');
+  const button = buttonAt(event, 'button.move');
   if (button) show(Number(button.dataset.ply));
 });
 $('copy-pgn').addEventListener('click', () => copy(pgnOf(state.game), 'PGN'));
@@ -702,7 +701,7 @@ for (const box of [$('pgn'), $('fen')]) box.addEventListener('input', () => { bo
 $('start-fen').addEventListener('click', () => changeGame(gameOfFen($('fen').value)));
 $('load-pgn').addEventListener('click', () => changeGame(gameOfPgn($('pgn').value)));
 $('games').addEventListener('click', (event) => {
-  const button = event.target.closest('button[data-action]');
+  const button = buttonAt(event, 'button[data-action]');
   if (!button) return;
   const { action, key, id } = button.dataset;
   if (action === 'open') say(openKept(id, 'Your game from the list', 'push') ?? '');
@@ -760,5 +759,6 @@ if ('serviceWorker' in navigator) {
   navigator.serviceWorker.register('sw.js').catch(() => {});  // the page works without it
 }
 
+startBoard();
 draw();
 resume();

@@ -22,32 +22,42 @@ const MARK = {
   capture: { class: 'marker-capture', slice: 'markerCircle' },
 };
 
-const element = document.getElementById('board');
 const ASSETS = 'vendor/cm-chessboard/assets/';
-const look = savedLook();
-const board = new Chessboard(element, {
-  position: START_FEN,
-  assetsUrl: ASSETS,
-  // The coordinates stand in a frame around the squares: they grow with the squares and
-  // never cover a piece.
-  style: {
-    cssClass: look.board, pieces: { file: piecesFile(look.pieces) }, animationDuration: 150, borderType: BORDER_TYPE.frame,
-  },
-  extensions: [
-    { class: Markers, props: { autoMarkers: null } },
-    { class: PromotionDialog, props: { language: 'en' } },
-    { class: Arrows },
-    {
-      class: Accessibility,
-      props: {
-        language: 'en', keyboardMoveInput: true, movePieceForm: false, boardAsTable: true,
-        piecesAsList: true, brailleNotationInAlt: false,
-      },
-    },
-  ],
-});
+/** @type {HTMLElement} the page's #board, which holds the board */
+let element;
+/** @type {Chessboard} */
+let board;
 
-element.dataset.pieces = look.pieces;
+// Builds the board in the page's #board, in the look the person chose last (themes.js), with
+// the corner of its table for screen readers named. The page calls it once, before anything
+// else here.
+export function startBoard() {
+  element = document.getElementById('board');
+  const look = savedLook();
+  board = new Chessboard(element, {
+    position: START_FEN,
+    assetsUrl: ASSETS,
+    // The coordinates stand in a frame around the squares: they grow with the squares and
+    // never cover a piece.
+    style: {
+      cssClass: look.board, pieces: { file: piecesFile(look.pieces) }, animationDuration: 150, borderType: BORDER_TYPE.frame,
+    },
+    extensions: [
+      { class: Markers, props: { autoMarkers: null } },
+      { class: PromotionDialog, props: { language: 'en' } },
+      { class: Arrows },
+      {
+        class: Accessibility,
+        props: {
+          language: 'en', keyboardMoveInput: true, movePieceForm: false, boardAsTable: true,
+          piecesAsList: true, brailleNotationInAlt: false,
+        },
+      },
+    ],
+  });
+  element.dataset.pieces = look.pieces;
+  nameCornerAlways(element.querySelector('.cm-chessboard-accessibility .table'));
+}
 
 // Gives the board the look { board, pieces } (themes.js): its colours at once, its pieces once
 // their sprite has come (the board library keeps one sprite for the page, which is replaced).
@@ -68,19 +78,21 @@ export async function showLook({ board: colours, pieces }) {
 }
 
 // The board library's table of the position, for screen readers, leaves its corner cell empty:
-// a header without a name. The corner is named whenever the table is made again.
-const table = element.querySelector('.cm-chessboard-accessibility .table');
-const nameCorner = () => {
-  const corner = table.querySelector('th:empty');
-  if (corner) corner.textContent = 'Rank and file';
-};
-new MutationObserver(nameCorner).observe(table, { childList: true });
-nameCorner();
+// a header without a name. The corner is named now and whenever the table is made again.
+function nameCornerAlways(table) {
+  const nameCorner = () => {
+    const corner = table.querySelector('th:empty');
+    if (corner) corner.textContent = 'Rank and file';
+  };
+  new MutationObserver(nameCorner).observe(table, { childList: true });
+  nameCorner();
+}
 
 // The board's latest change of position, done when its pieces have stopped moving; and its
 // latest turn, done when it faces the colour last asked for.
 let moving = Promise.resolve();
 let turning = Promise.resolve();
+/** @type {import('./game.js').Colour} */
 let wantedOrientation = 'w';
 
 // Shows view's position, with its last move and a king in check (or mated) marked.
@@ -153,7 +165,7 @@ export function askForPiece(square, colour, chosen) {
   // The dialog gives the focus back to where it was once it closes; from a control below the
   // fold on a phone that would scroll the page under the person's tap. The board itself takes
   // the focus first, without scrolling, so the focus comes back to the board.
-  const svg = element.querySelector('svg[tabindex]');
+  const svg = /** @type {SVGSVGElement | null} */ (element.querySelector('svg[tabindex]'));
   if (svg && !element.contains(document.activeElement)) svg.focus({ preventScroll: true });
   board.showPromotionDialog(square, colour, (result) => chosen(result?.piece ? result.piece.charAt(1) : null));
 }

@@ -7,7 +7,9 @@
 import { isTakingMoves, showPosition } from './board.js';
 import { placementOfBoardLines } from './engine.js';
 
-const $ = (id) => document.getElementById(id);
+// An element of the page by its id, typed as a form control (value, checked, disabled), which
+// the elements read so are.
+const $ = (id) => /** @type {HTMLInputElement} */ (document.getElementById(id));
 
 export function drawPage(view, person) {
   showPosition(view);
@@ -41,7 +43,7 @@ function drawMoves(view) {
   list.querySelector('li.result')?.remove();
   view.rows.forEach(({ number, cells }, index) => {
     const key = `${number}.${cells.map((cell) => cell?.san ?? '…').join(' ')}`;
-    const drawn = list.children[index];
+    const drawn = /** @type {HTMLElement | undefined} */ (list.children[index]);
     if (drawn?.dataset.key === key) return;
     const row = document.createElement('li');
     row.dataset.key = key;

@@ -51,7 +51,7 @@ export function drawSides(fen, orientation, person) {
     element.querySelector('.player-name').textContent =
       `${colour === person ? 'You' : 'Morvane'} (${colour === 'w' ? 'White' : 'Black'})`;
     const text = takenText(colour, material[colour]);
-    const taken = element.querySelector('.taken');
+    const taken = /** @type {HTMLElement} */ (element.querySelector('.taken'));
     taken.textContent = text.glyphs;
     taken.setAttribute('aria-label', text.words);
     taken.title = text.words;
