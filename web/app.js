@@ -18,7 +18,7 @@
 // the person is looking back) and on to the game before, and Forward steps forward again.
 import { dropMoveInput, takeMovesWhenSettled, turnBoard } from './board.js';
 import {
-  announce, copy, download, drawGames, drawPage, drawStatus, drawStorage, forgetEdits, say, sayBesideMoveBox,
+  announce, copy, download, drawPage, drawStatus, drawStorage, forgetEdits, say, sayBesideMoveBox,
   sayOnBoard, showEngineBoard, showSearch,
 } from './draw.js';
 import { Engine } from './engine.js';
@@ -28,10 +28,12 @@ import {
   startGame, takeBack, turnAfter,
 } from './game.js';
 import { listenToPerson, onBoardInput } from './input.js';
+import { gameChanged, markCurrent, showGames } from './list.js';
 import {
-  gameOfLink, keepSetting, listGames, migrateOlder, readGame, removeItem, restoreItem, scopeOf, setting, writeGame,
+  gameKey, gameOfLink, keepSetting, listGames, migrateOlder, readGame, readStored, removeItem, restoreItem, scopeOf,
+  setting, writeGame,
 } from './saved.js';
-import { entryOf, shownMoveText, viewOf } from './view.js';
+import { shownMoveText, viewOf } from './view.js';
 
 const $ = (id) => document.getElementById(id);
 const colourName = (colour) => (colour === 'w' ? 'White' : 'Black');
@@ -121,7 +123,7 @@ function openGame(opened, told, { entry = 'push', revision = 0, ply = Infinity }
   if (entry !== 'none') writeEntry(entry, game);
   turnBoard(game.orientation);
   update(game, `${told}: you play ${colourName(game.person)}.`, { kept: revision > 0 });
-  drawGameList();
+  markCurrent(game.id);
 }
 
 // The tab's history entry for game as shown: a new one ('push') or the current one ('replace').
@@ -236,12 +238,8 @@ function keep() {
     state.unkept = unkept;
     drawStorage(unkept);
   }
-  drawGameList();
-}
-
-function drawGameList() {
-  const listed = listGames(scope);
-  drawGames(listed.refused ? [] : listed.map((item) => ({ ...item, words: entryOf(item) })), state.game.id);
+  markCurrent(state.game.id);
+  gameChanged(gameKey(scope, state.game.id));  // its entry alone is drawn again
 }
 
 // The tab holds a Web Lock named after its game, so that a new tab takes up another game.
@@ -292,6 +290,7 @@ async function resume() {
     return game ? recordOf(game) : null;
   });
   const listed = listGames(scope);
+  showGames(listed.refused ? [] : listed, state.game.id);
   const linked = gameOfLink(location.hash) ? followLink(location.hash, 'replace') : null;
   if (linked === true) return;
   const { game: own, ply } = history.state ?? {};
@@ -330,17 +329,17 @@ function deleteGame(key) {
   state.deleted = item;
   $('games-message').textContent = 'The game is deleted. ';
   $('undo-delete').hidden = false;
+  gameChanged(key);
   keep();  // there may be room now
-  drawGameList();
 }
 
 function undoDelete() {
   if (!state.deleted) return;
   restoreItem(state.deleted.key, state.deleted.text);
+  gameChanged(state.deleted.key);
   state.deleted = null;
   $('games-message').textContent = 'The game is back in the list.';
   $('undo-delete').hidden = true;
-  drawGameList();
 }
 
 const today = () => new Date().toISOString().slice(0, 10);
@@ -351,8 +350,8 @@ function pgnOfItem(item) {
 }
 
 function downloadItem(key) {
-  const item = listGames(scope).find?.((listed) => listed.key === key);
-  if (!item) return;
+  const item = readStored(key);
+  if (!item || item.refused) return;
   const pgn = item.record && pgnOfItem(item);
   if (pgn) download(pgn, `morvane-${item.record.created.slice(0, 10)}.pgn`, 'application/x-chess-pgn');
   else download(item.text, `morvane-kept-game-${today()}.txt`, 'text/plain');
@@ -488,7 +487,12 @@ window.addEventListener('popstate', (event) => {
 });
 // Other tabs' changes to the list show in this one.
 window.addEventListener('storage', (event) => {
-  if (event.key === null || event.key.startsWith(scope)) drawGameList();
+  if (event.key === null) {
+    const listed = listGames(scope);
+    showGames(listed.refused ? [] : listed);
+  } else if (event.key.startsWith(gameKey(scope, ''))) {
+    gameChanged(event.key);
+  }
 });
 
 if ('serviceWorker' in navigator) {

@@ -102,10 +102,13 @@ export class Player {
     return text;
   }
 
-  // The list of games as the page shows it: each entry's words, and whether it is this tab's.
+  // The list of games as the page shows it: each entry's words (when, players, result, first
+  // moves), and whether it is this tab's.
   games() {
     return this.page.$$eval('#games li', (items) => items.map((item) => ({
-      text: item.querySelector('p').textContent, current: item.hasAttribute('aria-current'),
+      text: ['when', 'players', 'result', 'opening'].map((part) => item.querySelector(`.${part}`).textContent)
+        .filter(Boolean).join(' · '),
+      current: item.hasAttribute('aria-current'),
     })));
   }
 
