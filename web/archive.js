@@ -78,7 +78,7 @@ const later = (a, b) => (a < b ? 1 : a > b ? -1 : 0);
 export const ORDERS = {
   played: (a, b) => later(a.updated, b.updated),
   newest: (a, b) => later(a.date, b.date) || later(a.updated, b.updated),
-  oldest: (a, b) => later(b.date, a.date) || later(a.updated, b.updated),
+  oldest: (a, b) => later(b.date, a.date) || later(b.updated, a.updated),
   longest: (a, b) => b.plies - a.plies || later(a.updated, b.updated),
   shortest: (a, b) => a.plies - b.plies || later(a.updated, b.updated),
 };

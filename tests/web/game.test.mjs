@@ -8,7 +8,8 @@ const {
   START_FEN, LINK_MOVES, asNewGame, canTakeBack, chessOf, endOf, entriesOfMove, gameOfFen, gameOfLinkFragment,
   gameOfPgn, gameOfRecord, isWorthKeeping, linkOf, pgnFile, pgnOf, playMove, recordOf, resign, showPly, startGame, takeBack,
 } = await load('game.js');
-const { entryOf, shownMoveText, viewOf } = await load('view.js');
+const { shownMoveText, viewOf } = await load('view.js');
+const { entryOf } = await load('archive.js');
 const { Chess } = await (await import('./page_modules.mjs')).loadChess();
 
 const started = (fen = START_FEN, options = {}) => startGame(fen, options).game;
