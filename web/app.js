@@ -446,7 +446,7 @@ $('start-fen').addEventListener('click', () => changeGame(gameOfFen($('fen').val
 $('load-pgn').addEventListener('click', () => changeGame(gameOfPgn($('pgn').value)));
 $('games').addEventListener('click', (event) => {
   const button = event.target.closest('button[data-action]');
-  if (!button) return;
+  if (!button || button.getAttribute('aria-disabled') === 'true') return;
   const { action, key, id } = button.dataset;
   if (action === 'open') openKept(id, 'Your game from the list', 'push');
   else if (action === 'download') downloadItem(key);

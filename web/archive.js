@@ -9,12 +9,14 @@ const scoreOf = (result) => result.replace('1/2-1/2', '½–½').replace('-', '�
 const named = (name) => typeof name === 'string' && !/^[?\s]*$/.test(name);
 
 // The game's date for the list and for ordering by date: a date tag of a game played elsewhere
-// ("1999.01.20", "1999.??.??"), else when it began here. { when: words, date: 'YYYY-MM-DD…' }.
+// ("1999.01.20", "1999.??.??"), else when it began here (now: the time it is). { when: words,
+// date: 'YYYY-MM-DD…' }.
 const DAY = new Intl.DateTimeFormat('en-GB', { day: 'numeric', month: 'short', year: 'numeric', timeZone: 'UTC' });
 const MONTH = new Intl.DateTimeFormat('en-GB', { month: 'short', year: 'numeric', timeZone: 'UTC' });
-const MINUTE = new Intl.DateTimeFormat('en-GB',
-  { day: 'numeric', month: 'short', year: 'numeric', hour: '2-digit', minute: '2-digit' });
-function dateOf(record, yours) {
+const SHORT = new Intl.DateTimeFormat('en-GB', { day: 'numeric', month: 'short', hour: '2-digit', minute: '2-digit' });
+const CLOCK = new Intl.DateTimeFormat('en-GB', { hour: '2-digit', minute: '2-digit' });
+const LOCAL_DAY = new Intl.DateTimeFormat('en-GB', { day: 'numeric', month: 'short', year: 'numeric' });
+function dateOf(record, yours, now) {
   const tagged = /^(\d{4})\.(\d\d|\?\?)\.(\d\d|\?\?)$/.exec(record.tags.Date ?? '');
   if (tagged && !yours) {
     const [, year, month, day] = tagged;
@@ -23,8 +25,12 @@ function dateOf(record, yours) {
     if (Number.isNaN(date.getTime())) return { when: year, date: year };
     return { when: (day === '??' ? MONTH : DAY).format(date), date: `${year}-${month}-${day}` };
   }
+  // A game of the player's: its time when it began today or this year, as a mail box dates.
   const date = new Date(record.created);
-  return Number.isNaN(date.getTime()) ? { when: 'Some time ago', date: '' } : { when: MINUTE.format(date), date: record.created };
+  if (Number.isNaN(date.getTime())) return { when: 'Some time ago', date: '' };
+  const when = date.toDateString() === now.toDateString() ? `Today, ${CLOCK.format(date)}`
+    : date.getFullYear() === now.getFullYear() ? SHORT.format(date) : LOCAL_DAY.format(date);
+  return { when, date: record.created };
 }
 
 // How the game stands for the list: { outcome, mark, word }. A game of the player's is won,
@@ -43,9 +49,10 @@ function standingOf(record, yours) {
 }
 
 // A kept item (saved.js's readItem, with its key) as an entry of the list: its key and id,
-// its words (players, when, result, opening), its mark, and what ordering and searching read.
+// its words (players, when, result, opening), its mark, and what ordering and searching read
+// (now: the time it is, for the date's words).
 // An item the page cannot read gets { unreadable } with a sentence instead of words.
-export function entryOf(item) {
+export function entryOf(item, now = new Date()) {
   const { key, record } = item;
   if (!record) {
     return {
@@ -61,7 +68,7 @@ export function entryOf(item) {
     : `${named(white) ? white : '?'} – ${named(black) ? black : '?'}`;
   const result = record.resigned ? `${scoreOf(record.result)}, you resigned`
     : record.result === '*' ? 'in progress' : scoreOf(record.result);
-  const { when, date } = dateOf(record, yours);
+  const { when, date } = dateOf(record, yours, now);
   const plies = record.moves.length;
   const moves = Math.ceil((plies + (record.startFen.split(' ')[1] === 'b' ? 1 : 0)) / 2);
   return {

@@ -34,6 +34,7 @@ export function gameChanged(key) {
 
 // The tab plays game id from now on: its entry is marked so.
 export function markCurrent(id) {
+  if (id === current) return;
   const before = current;
   current = id;
   for (const element of [...drawn.values()].filter((drawnOne) => [before, id].includes(drawnOne.entry?.id))) {
@@ -48,9 +49,13 @@ export const listedEntries = () => archive.entries();
 // --- Drawing --------------------------------------------------------------------------------
 
 // The entries of the games that match, up to shown, in order: made once, filled again when
-// their game changed, moved where another goes, taken out when they no longer belong.
+// their game changed, moved where another goes, taken out when they no longer belong. A
+// control that had the focus in an entry taken out hands it to the same control of the entry
+// now in its place (or the last one), else to the list's heading.
 function drawList() {
   const list = $('games');
+  const focused = list.contains(document.activeElement) ? document.activeElement : null;
+  const place = focused ? [...list.children].indexOf(focused.closest('li')) : -1;
   let next = list.firstElementChild;
   for (const entry of archive.matching.slice(0, shown)) {
     let element = drawn.get(entry.key);
@@ -64,8 +69,14 @@ function drawList() {
   }
   while (next) {
     const after = next.nextElementSibling;
-    takeOut(next);
+    drawn.delete(next.dataset.key);
+    next.remove();
     next = after;
+  }
+  if (focused && !focused.isConnected) {
+    const instead = list.children[Math.min(place, list.children.length - 1)];
+    (instead?.querySelector(`[data-action="${focused.dataset.action}"]:not([hidden])`) ??
+      instead?.querySelector('button:not([hidden])') ?? $('games-heading')).focus();
   }
   drawCount();
 }
@@ -81,101 +92,101 @@ function move(list, element, next) {
   focused?.focus({ preventScroll: true });
 }
 
-// Takes element out of the list; a control of it that had the focus hands it to the same
-// control of the entry that takes its place, or of the one before, or to the list's heading.
-function takeOut(element) {
-  const focused = element.contains(document.activeElement) ? document.activeElement : null;
-  const neighbour = element.nextElementSibling ?? element.previousElementSibling;
-  drawn.delete(element.dataset.key);
-  element.remove();
-  if (!focused) return;
-  const same = neighbour?.querySelector(`button[data-action="${focused.dataset.action}"]:not([hidden])`);
-  (same ?? neighbour?.querySelector('button:not([hidden])') ?? $('games-heading')).focus();
-}
-
+// An entry: a button that opens its game, holding the result's mark, the players and the
+// date, and the result, length and first moves; beside it the buttons to download and delete.
+// Its parts are kept on it (element.parts) for fill.
 let template = null;
 function entryElement() {
   if (!template) {
-    template = document.createElement('li');
-    template.className = 'entry';
     const part = (name, tag = 'span') => {
       const made = document.createElement(tag);
       made.className = name;
       return made;
     };
+    const button = (action, words) => {
+      const made = part(action, 'button');
+      made.type = 'button';
+      made.dataset.action = action;
+      made.textContent = words;
+      return made;
+    };
     const mark = part('mark');
-    mark.append(part('symbol'), part('word'));
-    const detail = part('detail');
-    detail.append(part('result'), ' · ', part('length'), ' · ', part('opening'));
-    const actions = part('actions');
-    const here = part('here', 'strong');
+    mark.append(part('symbol'), ' ', part('word'));  // spaces, for the words read aloud
+    const here = part('here');
     here.textContent = 'This game';
-    actions.append(here, ...['open', 'download', 'delete'].map((action) => {
-      const button = document.createElement('button');
-      button.type = 'button';
-      button.dataset.action = action;
-      return button;
-    }));
-    template.append(mark, part('players'), part('when'), detail, actions);
+    const detail = part('detail');  // its parts apart with " · " (style.css)
+    detail.append(here, part('when'), part('result'), part('length'), part('opening'));
+    const open = button('open', '');
+    open.append(mark, ' ', part('players'), ' ', detail);
+    const actions = part('actions');
+    actions.append(button('download', 'Download'), button('delete', 'Delete'));
+    template = part('entry', 'li');
+    template.append(open, actions);
   }
-  return template.cloneNode(true);
+  const element = template.cloneNode(true);
+  element.parts = Object.fromEntries(['symbol', 'word', 'players', 'here', 'when', 'result', 'length', 'opening', 'open',
+    'download', 'delete'].map((name) => [name, element.querySelector(`.${name}`)]));
+  return element;
 }
 
-const BUTTONS = { open: 'Open', download: 'Download', delete: 'Delete' };
+// Each write only when it changes something, so that an entry drawn again as it was costs nothing.
+const setText = (node, words) => {
+  if (node.textContent !== words) node.textContent = words;
+};
+const setAttribute = (node, name, value) => {
+  if (node.getAttribute(name) !== value) node.setAttribute(name, value);
+};
+const setHidden = (node, hidden) => {
+  if (node.hidden !== hidden) node.hidden = hidden;
+};
 
-// Writes entry's words, mark and buttons into its element.
+// Writes entry's words, mark and buttons into its element. The tab's own game, and one that
+// cannot be read, cannot be opened (their button says so and keeps the focus it has); the tab's
+// own game cannot be deleted.
 function fill(element, entry) {
   element.entry = entry;
-  element.dataset.key = entry.key;
+  const { parts } = element;
   const here = entry.id !== null && entry.id === current;
+  element.dataset.key = entry.key;
   element.dataset.outcome = entry.unreadable ? 'unreadable' : entry.outcome;
   element.toggleAttribute('aria-current', here);
-  const text = (name, words) => {
-    const part = element.querySelector(`.${name}`);
-    if (part.textContent !== words) part.textContent = words;
-  };
   const [title, ...rest] = entry.unreadable?.split(', kept as it is: ') ?? [];
-  text('symbol', entry.unreadable ? '!' : entry.mark);
-  text('word', entry.unreadable ? 'Unread' : entry.word);
-  text('players', title ?? entry.players);
-  text('when', entry.unreadable ? '' : entry.when);
-  text('result', entry.unreadable ? `Kept as it is: ${rest.join('')}` : entry.result);
-  text('length', entry.unreadable ? '' : entry.length);
-  text('opening', entry.unreadable ? '' : entry.opening);
-  element.querySelector('.here').hidden = !here;
-  const named = entry.unreadable ? title : `${entry.players}, ${entry.when}, ${entry.result}`;
-  for (const button of element.querySelectorAll('button')) {
-    const { action } = button.dataset;
+  setText(parts.symbol, entry.unreadable ? '!' : entry.mark);
+  setText(parts.word, entry.unreadable ? 'Unread' : entry.word);
+  setText(parts.players, title ?? entry.players);
+  setText(parts.when, entry.unreadable ? '' : entry.when);
+  setText(parts.result, entry.unreadable ? `Kept as it is: ${rest.join('')}` : entry.result);
+  setText(parts.length, entry.unreadable ? '' : entry.length);
+  setText(parts.opening, entry.unreadable ? '' : entry.opening);
+  setHidden(parts.here, !here);
+  for (const button of [parts.open, parts.download, parts.delete]) {
     button.dataset.key = entry.key;
     if (entry.id) button.dataset.id = entry.id;
     else delete button.dataset.id;
-    const gone = (action === 'open' && (here || !entry.id)) || (action === 'delete' && here);
-    if (gone && button === document.activeElement) element.querySelector('[data-action="download"]').focus();
-    button.hidden = gone;
-    // The visible words come first in the button's name, so that a voice user can say them.
-    const words = BUTTONS[action];
-    if (button.textContent !== words) button.textContent = words;
-    button.setAttribute('aria-label', `${words}: ${named}`);
   }
+  setAttribute(parts.open, 'aria-disabled', String(here || !entry.id));
+  if (here && parts.delete === document.activeElement) parts.open.focus();
+  setHidden(parts.delete, here);
+  // Each button's name starts with its visible words, so that a voice user can say them.
+  const named = entry.unreadable ? title : `${entry.players}, ${entry.when}, ${entry.result}`;
+  for (const button of [parts.download, parts.delete]) setAttribute(button, 'aria-label', `${button.textContent}: ${named}`);
 }
 
 // How many games there are, how many match, and the way to draw more of them.
 function drawCount() {
   const total = archive.size, matching = archive.matching.length, drawnCount = Math.min(shown, matching);
-  $('games-empty').hidden = total > 0;
-  $('games-find').hidden = total === 0;
+  setHidden($('games-empty'), total > 0);
+  setHidden($('games-find'), total === 0);
   const filtered = Object.entries(archive.choice).some(([name, value]) => name !== 'order' && value !== ANY[name]);
-  $('games-count').textContent = total === 0 ? ''
-    : !filtered ? `${count(total)}.`
-    : matching === 0 ? `No game of the ${count(total)} matches.` : `${count(matching, 'match')} of ${count(total)}.`;
-  const more = $('games-more');
-  more.hidden = drawnCount >= matching;
-  more.textContent = `Show ${Math.min(PAGE, matching - drawnCount)} more (${drawnCount.toLocaleString('en')} of ` +
-    `${matching.toLocaleString('en')} shown)`;
+  setText($('games-count'), total === 0 ? '' : !filtered ? `${count(total)}.`
+    : `${matching === 0 ? 'None' : matching.toLocaleString('en')} of ${count(total)} ${matching === 1 ? 'matches' : 'match'}.`);
+  setHidden($('games-box'), matching === 0);
+  setHidden($('games-more'), drawnCount >= matching);
+  setText($('games-more'), `Show ${Math.min(PAGE, matching - drawnCount)} more (${drawnCount.toLocaleString('en')} of ` +
+    `${matching.toLocaleString('en')} shown)`);
 }
 
-const count = (number, verb = '') => `${number.toLocaleString('en')} ${number === 1 ? 'game' : 'games'}${verb
-  ? ` ${number === 1 ? `${verb}es` : verb}` : ''}`;
+const count = (number) => `${number.toLocaleString('en')} ${number === 1 ? 'game' : 'games'}`;
 
 function showMore() {
   shown += PAGE;

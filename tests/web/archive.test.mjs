@@ -124,7 +124,11 @@ test('each game\'s entry: the player\'s result or the score, its mark in a symbo
   }
   assert.equal(entryOf(item('x', { tags: { White: 'Kasparov', Date: '1999.01.20' } })).when, '20 Jan 1999');
   assert.equal(entryOf(item('x', { tags: { White: 'Kasparov', Date: '1999.??.??' } })).when, '1999');
-  assert.match(entryOf(item('x')).when, /^1 Dec 2026, \d\d:\d\d$/);
+  for (const [created, now, when] of [
+    ['2026-12-01T09:30', '2027-01-03T12:00', '1 Dec 2026'], ['2027-01-02T09:30', '2027-01-03T12:00', '2 Jan, 09:30'],
+    ['2027-01-03T09:30', '2027-01-03T12:00', 'Today, 09:30'],
+  ]) assert.equal(entryOf(item('x', { created: new Date(created).toISOString() }), new Date(now)).when, when, created);
+
   assert.equal(entryOf(item('x', { moves: ['e2e4'] })).length, '1 move');
   assert.equal(entryOf(item('x', { moves: ['e2e4', 'e7e5', 'g1f3'] })).length, '2 moves');
   assert.match(entryOf({ key: 'k', unreadable: 'newer' }).unreadable, /newer version/);

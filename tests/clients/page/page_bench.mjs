@@ -10,6 +10,7 @@
 // Usage: node page_bench.mjs WEB-FOLDER [lengths|kept]...   (tools/build-web makes the folder;
 //   without a part named, every part runs)
 import { Chess } from 'chess.js';
+import { keptGames } from './kept_games.mjs';
 import { Player, chromium, pause, site, START } from './player.mjs';
 
 const LENGTHS = [20, 320, 2000];
@@ -63,35 +64,12 @@ async function scriptTime(cdp, action) {
   return (after - before) * 1000;
 }
 
-// count games as the page keeps them, each about 600 bytes: 50 plies of one of a few games,
-// played over the last years, on either side, some finished.
-function keptGames(count) {
-  const games = [1, 2, 3, 4, 5].map((seed) => {
-    const moves = longGame(50, seed);
-    const chess = new Chess();
-    const sans = moves.slice(0, 6).map((move) => chess.move(move).san);
-    return { moves, opening: `1. ${sans[0]} ${sans[1]} 2. ${sans[2]} ${sans[3]} 3. ${sans[4]} ${sans[5]} …` };
-  });
-  const items = {};
-  for (let i = 0; i < count; i++) {
-    const { moves, opening } = games[i % games.length];
-    const created = new Date(Date.UTC(2024, 0, 1) + i * 3600e3 * 7).toISOString();
-    const id = `${Date.parse(created).toString(36)}-kept${i}`;
-    items[`morvane:/:game:${id}`] = JSON.stringify({
-      format: 2, revision: 1 + (i % 3), updated: created, id, created, startFen: START, moves,
-      person: i % 2 ? 'b' : 'w', tags: {}, orientation: i % 2 ? 'b' : 'w', link: '', loadedPlies: 0, resigned: null,
-      result: ['*', '1-0', '0-1', '1/2-1/2'][i % 4], opening,
-    });
-  }
-  return items;
-}
-
 async function measure(plies, slowdown, kept = 0) {
   const link = `#fen=${encodeURIComponent(START)}&moves=${longGame(plies).join(',')}`;
   const p = await Player.open('', { settle: false });
   await p.page.evaluate((items) => {
     for (const [key, text] of Object.entries(items)) localStorage.setItem(key, text);
-  }, keptGames(kept));
+  }, keptGames(kept, { plies: 40 }));
   const cdp = await p.page.createCDPSession();
   await cdp.send('Performance.enable');
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
@@ -141,7 +119,8 @@ if (wants('lengths')) {
   }
 }
 if (wants('kept')) {
-  console.log('page script time (ms, median of 5) of a typed move at 320 plies, with other games kept (about 600 bytes each)');
+  const bytes = Object.values(keptGames(100, { plies: 40 })).reduce((sum, text) => sum + text.length, 0) / 100;
+  console.log(`page script time (ms, median of 5) of a typed move at 320 plies, with other games kept (${bytes} bytes each)`);
   for (const slowdown of [1, 4]) {
     for (const kept of KEPT) {
       const { typed } = await measure(320, slowdown, kept);

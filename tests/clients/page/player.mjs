@@ -112,6 +112,15 @@ export class Player {
     })));
   }
 
+  // Puts items (key: text, kept_games.mjs) into the browser's storage, then loads the page again.
+  async keep(items) {
+    await this.page.evaluate((all) => {
+      for (const [key, text] of Object.entries(all)) localStorage.setItem(key, text);
+    }, items);
+    await this.page.reload();
+    await this.settled();
+  }
+
   // The page's items in the browser's storage, by key.
   storedItems() {
     return this.page.evaluate(() => Object.fromEntries(Object.keys(localStorage).map((key) => [key, localStorage.getItem(key)])));
