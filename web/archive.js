@@ -49,8 +49,9 @@ function standingOf(record, yours) {
 }
 
 // A kept item (saved.js's readItem, with its key) as an entry of the list: its key and id,
-// its words (players, when, result, opening), its mark, and what ordering and searching read
-// (now: the time it is, for the date's words).
+// its words (players, when, result, first moves, and the opening's name as kept: null when
+// its record names none), its mark, and what ordering and searching read (now: the time it
+// is, for the date's words).
 // An item the page cannot read gets { unreadable } with a sentence instead of words.
 export function entryOf(item, now = new Date()) {
   const { key, record } = item;
@@ -74,8 +75,10 @@ export function entryOf(item, now = new Date()) {
   return {
     key, id: record.id, record, yours, players, when, date, result, plies, updated: record.updated ?? '',
     length: moves === 1 ? '1 move' : `${moves} moves`, opening: record.opening || 'No move yet',
+    named: typeof record.named === 'string' ? record.named : null,
     ...standingOf(record, yours),
-    text: [players, ...Object.values(record.tags), record.result, scoreOf(record.result)].join('\n').toLowerCase(),
+    text: [players, ...Object.values(record.tags), record.named ?? '', record.result, scoreOf(record.result)].join('\n')
+      .toLowerCase(),
   };
 }
 

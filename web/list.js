@@ -115,7 +115,7 @@ function entryElement() {
     const here = part('here');
     here.textContent = 'This game';
     const detail = part('detail');  // its parts apart with " · " (style.css)
-    detail.append(here, part('when'), part('result'), part('length'), part('opening'));
+    detail.append(here, part('when'), part('result'), part('length'), part('named'), part('opening'));
     const open = button('open', '');
     open.append(mark, ' ', part('players'), ' ', detail);
     const actions = part('actions');
@@ -124,7 +124,7 @@ function entryElement() {
     template.append(open, actions);
   }
   const element = template.cloneNode(true);
-  element.parts = Object.fromEntries(['symbol', 'word', 'players', 'here', 'when', 'result', 'length', 'opening', 'open',
+  element.parts = Object.fromEntries(['symbol', 'word', 'players', 'here', 'when', 'result', 'length', 'named', 'opening', 'open',
     'download', 'delete'].map((name) => [name, element.querySelector(`.${name}`)]));
   return element;
 }
@@ -158,6 +158,8 @@ function fill(element, entry) {
   setText(parts.result, entry.unreadable ? `Kept as it is: ${rest.join('')}` : entry.result);
   setText(parts.length, entry.unreadable ? '' : entry.length);
   setText(parts.opening, entry.unreadable ? '' : entry.opening);
+  setText(parts.named, entry.named ?? '');
+  if (!entry.unreadable && entry.named === null) nameLater(element);
   setHidden(parts.here, !here);
   for (const button of [parts.open, parts.download, parts.delete]) {
     button.dataset.key = entry.key;
@@ -170,6 +172,38 @@ function fill(element, entry) {
   // Each button's name starts with its visible words, so that a voice user can say them.
   const named = entry.unreadable ? title : `${entry.players}, ${entry.when}, ${entry.result}`;
   for (const button of [parts.download, parts.delete]) setAttribute(button, 'aria-label', `${button.textContent}: ${named}`);
+}
+
+// The opening's name of a game whose record names none (kept before records named it): found
+// by namer(record) ('' for none, or while the table of openings is not there), for the entries
+// drawn alone, a few at a time while the page is idle, since each one plays its game again.
+let namer = () => '';
+const unnamed = new Set();
+let naming = null;
+const whenIdle = globalThis.requestIdleCallback ?? ((work) => setTimeout(() => work({ timeRemaining: () => 8 }), 50));
+
+export function nameOpenings(name) {
+  namer = name;
+}
+
+// The table of openings is there: the entries drawn without a name are named now.
+export function openingsArrived() {
+  for (const element of drawn.values()) if (element.entry && element.entry.named === null) nameLater(element);
+}
+
+function nameLater(element) {
+  unnamed.add(element);
+  naming ??= whenIdle(nameSome);
+}
+
+function nameSome(deadline) {
+  naming = null;
+  for (const element of unnamed) {
+    if (deadline.timeRemaining() < 2) break;
+    unnamed.delete(element);
+    if (element.isConnected && element.entry?.named === null) setText(element.parts.named, namer(element.entry.record));
+  }
+  if (unnamed.size) naming = whenIdle(nameSome);
 }
 
 // How many games there are, how many match, and the way to draw more of them.

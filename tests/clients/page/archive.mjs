@@ -97,6 +97,7 @@ describe('The list of games as an archive', { concurrency: 3 }, () => {
     await p.keep(items);
     assert.equal(await countText(p), '5,000 games.');
     assert.equal((await entries(p)).length, 40, 'a page of them drawn');
+    await p.page.$eval('#games-heading', (heading) => heading.scrollIntoView());
     await p.page.$eval('#games-box', (box) => { box.scrollTop = box.scrollHeight; });
     await p.page.waitForFunction(() => document.querySelectorAll('#games li').length === 80, { timeout: 5000 });
     fs.mkdirSync(screenshots, { recursive: true });
