@@ -16,6 +16,7 @@ await import('./archive.mjs');
 await import('./heard.mjs');
 await import('./beside.mjs');
 await import('./site.mjs');
+await import('./integrity.mjs');
 
 after(async () => {
   for (const context of openContexts) {
