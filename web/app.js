@@ -118,14 +118,17 @@ function nextFocus(control) {
 }
 
 // What stands beside the board for the position shown: the players with what they have
-// taken, and the opening's name (drawn again once the table of openings is there).
+// taken, the opening's name (drawn again once the table of openings is there) and the hint;
+// "Ask Morvane", disabled while it asks, hands the focus on to the board.
 function drawBeside() {
-  const game = state.game, ply = shownPly(game);
-  drawSides(fenAt(game, ply), game.orientation, game.person);
-  drawClock();
-  drawOpening(game.id, (at) => fenAt(game, at), ply, drawNamed);
-  const hint = isHintFor(state.hint, game) ? state.hint : null;
-  drawHint({ hint, asking: state.hinting, mayAsk: view().mayMove && !hint }, showArrow);
+  keepingFocus(() => {
+    const game = state.game, ply = shownPly(game);
+    drawSides(fenAt(game, ply), game.orientation, game.person);
+    drawClock();
+    drawOpening(game.id, (at) => fenAt(game, at), ply, drawNamed);
+    const hint = isHintFor(state.hint, game) ? state.hint : null;
+    drawHint({ hint, asking: state.hinting, mayAsk: view().mayMove && !hint }, showArrow);
+  }, nextFocus);
 }
 
 // --- The clock ------------------------------------------------------------------------------------

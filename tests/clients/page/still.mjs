@@ -252,7 +252,8 @@ describe('Still under a finger, and forgiving', { concurrency: 3 }, () => {
     await p.page.keyboard.press('Enter');
     await p.page.waitForFunction(() => document.getElementById('status').dataset.state === 'over');
     assert.equal(await focused(p), '#new-game', 'resigned: on to New game');
-    // Every control from the keyboard, used where it is safe to: the focus is always somewhere.
+    // Every control from the keyboard, each used once where it is safe to: the focus is always
+    // somewhere.
     await p.page.click('#new-game');
     await p.settled(0);
     await p.page.evaluate(() => document.activeElement.blur());
@@ -266,8 +267,11 @@ describe('Still under a finger, and forgiving', { concurrency: 3 }, () => {
           button: element.matches('button, summary') && !element.matches('[aria-disabled="true"], [data-action="download"], [data-action="open"], #copy-pgn, #copy-fen, #copy-link, #save-pgn, #download-all, #storage-download') };
       });
       if (at.tag === 'BODY') continue;  // past the last control, on to the browser's own, then the first again
+      if (!at.button || visited.has(at.name)) {  // each used once, so that the walk goes on past it
+        visited.add(at.name);
+        continue;
+      }
       visited.add(at.name);
-      if (!at.button) continue;
       await p.page.keyboard.press('Enter');
       await pause(120);
       if (await p.page.$('dialog[open]')) await p.page.keyboard.press('Escape');
