@@ -16,6 +16,7 @@ await import('./games.mjs');
 await import('./heard.mjs');
 await import('./beside.mjs');
 await import('./site.mjs');
+await import('./integrity.mjs');
 await import('./still.mjs');
 
 after(async () => {
