@@ -3,9 +3,17 @@
 // board but the engine's, no page error from any input, and the smaller faults around them.
 // Every case ends with the harness's check: no console error, no uncaught error.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { describe, test } from 'node:test';
 import { Chess } from 'chess.js';
-import { Player, served, START, webFolder } from './player.mjs';
+import { Player, screenshots, served, START, webFolder } from './player.mjs';
+
+// A screenshot for a person to look at, in the screenshot folder.
+async function snap(p, name) {
+  fs.mkdirSync(screenshots, { recursive: true });
+  await p.page.screenshot({ path: path.join(screenshots, `kept-${name}.png`), fullPage: true });
+}
 
 // Before each document: a setItem that throws once the tab's session says so ('full': the
 // page's storage; 'all': the tab's session too), and a worker whose position commands carry
@@ -81,6 +89,7 @@ describe('What the page keeps and plays', { concurrency: 3 }, () => {
       await p.settled(4);
       assert.equal(await p.fen(), reference.fen(), 'after a reload the page shows every move it has');
       assert.match(await p.storageWarning(), said, 'and says what it could not keep');
+      if (way === 'a real full quota') await snap(p, 'storage-full-after-reload');
       assert.deepEqual((await kept(p))[0].moves.length, 2, 'the list holds what it held');
       await free(p);
       await p.play(reference, { from: 'g1', to: 'f3' });
@@ -110,6 +119,10 @@ describe('What the page keeps and plays', { concurrency: 3 }, () => {
       await p.page.click('#undo-delete');
       assert.match(await gamesMessage(p), /full, so the deleted game is not back yet\. Delete another game to make room, then choose Undo again/);
       assert.equal(await undoShown(p), true, 'the way back stays');
+      if (way === 'a real full quota') {
+        await p.page.$eval('#games-message', (message) => message.scrollIntoView({ block: 'center' }));
+        await snap(p, 'undo-refused');
+      }
       assert.equal((await p.games()).length, 1, 'and the list says no more than it holds');
       await p.page.click('#download-all');
       const all = await p.downloaded(`morvane-games-${new Date().toISOString().slice(0, 10)}.pgn`);
@@ -211,6 +224,7 @@ describe('What the page keeps and plays', { concurrency: 3 }, () => {
     await p.page.waitForFunction(() => document.getElementById('board-check').className === 'differ');
     assert.match(await p.message(), /^Morvane searched another board than the one shown here, so its move is neither played nor shown\./);
     assert.equal(await p.plies(), 1, 'no move played');
+    await snap(p, 'another-board');
     assert.equal(await p.page.$eval('#search-summary', (s) => s.dataset.bestmove ?? null), null, 'none shown');
     await p.close();
   });
