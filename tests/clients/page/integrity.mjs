@@ -82,22 +82,25 @@ describe('What the page keeps and plays', { concurrency: 3 }, () => {
       const reference = new Chess();
       await p.play(reference, { from: 'e2', to: 'e4' });
       await fill(p);
+      // Enough moves that the record grows past what a record may shrink by (an opening's name
+      // not known yet after a reload, say).
       await p.play(reference, { from: 'd2', to: 'd4' });
-      const said = /storage for this page is full, so this game's latest 2 moves, from 2\. d4 on, are not kept\. .*This tab still has it after a reload/s;
+      await p.playRandomly(reference, 4);
+      const said = /storage for this page is full, so this game's latest 10 moves, from 2\. d4 on, are not kept\. .*This tab still has it after a reload/s;
       assert.match(await p.storageWarning(), said);
       await p.page.reload();
-      await p.settled(4);
+      await p.settled(12);
       assert.equal(await p.fen(), reference.fen(), 'after a reload the page shows every move it has');
       assert.match(await p.storageWarning(), said, 'and says what it could not keep');
       if (way === 'a real full quota') await snap(p, 'storage-full-after-reload');
       assert.deepEqual((await kept(p))[0].moves.length, 2, 'the list holds what it held');
       await free(p);
-      await p.play(reference, { from: 'g1', to: 'f3' });
+      await p.playRandomly(reference, 1);
       assert.equal(await p.storageWarning(), '', 'kept: nothing to say');
       await p.page.reload();
-      await p.settled(6);
+      await p.settled(14);
       assert.equal(await p.fen(), reference.fen());
-      assert.equal((await kept(p))[0].moves.length, 6);
+      assert.equal((await kept(p))[0].moves.length, 14);
       await p.close();
     });
 
