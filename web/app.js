@@ -32,7 +32,7 @@ import { drawHint, hintOf, isHintFor } from './hint.js';
 import { drawReview, review } from './review.js';
 import { listenToPerson, onBoardInput } from './input.js';
 import { drawSides } from './material.js';
-import { drawOpening, listedOpening, openingOfGame } from './openings.js';
+import { drawOpening, listedOpening, OPENING_PLIES, openingOfGame } from './openings.js';
 import {
   gameOfLink, keepSetting, listGames, migrateOlder, readGame, removeItem, restoreItem, scopeOf, setting, writeGame,
 } from './saved.js';
@@ -84,20 +84,21 @@ function view() {
 function draw() {
   const shown = view();
   drawPage(shown, state.game.person);
-  drawBeside();
+  drawBeside(shown.mayMove);
   takeMovesAsAllowed();
   return shown;
 }
 
 // What stands beside the board for the position shown: the players with what they have
-// taken, and the opening's name (drawn again once the table of openings is there).
-function drawBeside() {
+// taken and their clocks, the opening's name (drawn again once the table of openings is
+// there), and the hint; mayMove: whether the person may move now (view.js).
+function drawBeside(mayMove = view().mayMove) {
   const game = state.game, ply = shownPly(game);
   drawSides(fenAt(game, ply), game.orientation, game.person);
   drawClock();
   drawOpening(game.id, (at) => fenAt(game, at), ply, drawNamed);
   const hint = isHintFor(state.hint, game) ? state.hint : null;
-  drawHint({ hint, asking: state.hinting, mayAsk: view().mayMove && !hint }, showArrow);
+  drawHint({ hint, asking: state.hinting, mayAsk: mayMove && !hint }, showArrow);
 }
 
 // --- The clock ------------------------------------------------------------------------------------
@@ -402,17 +403,20 @@ function keep() {
 
 function drawGameList() {
   const listed = listGames(scope);
-  drawGames(listed.refused ? [] : listed.map((item) => ({ ...item, words: withOpening(entryOf(item), item.record) })),
-    state.game.id);
+  drawGames(listed.refused ? [] : listed.map((item, index) => ({
+    ...item, words: withOpening(entryOf(item), item.record, index),
+  })), state.game.id);
 }
 
-// A list entry's words with the name of the opening its game reached (named, '' for none).
-function withOpening(words, record) {
-  return { ...words, named: record ? listedOpening(record, fenAtOfRecord, drawNamed) : '' };
+// A list entry's words with the name of the opening its game reached (named, '' for none): the
+// name it was kept with, or for the 50 newest games kept without one, the name found from their
+// first moves (each game costs the same at any length, and a list of any size no more than 50).
+function withOpening(words, record, index) {
+  return { ...words, named: record ? listedOpening(record, fenAtOfRecord, drawNamed, index < 50) : '' };
 }
 
-function fenAtOfRecord(record) {
-  const { game } = gameOfRecord(record);
+function fenAtOfRecord({ startFen, moves }) {
+  const { game } = startGame(startFen, { moves: moves.slice(0, OPENING_PLIES) });
   return game ? (at) => fenAt(game, at) : null;
 }
 

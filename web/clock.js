@@ -87,10 +87,14 @@ export function drawClocks(clock, turn, now, ticking) {
   for (const row of document.querySelectorAll('.player')) {
     const shown = row.querySelector('.clock');
     const colour = row.dataset.colour;
-    const text = clock ? timeText(timeLeft(clock, colour, ticking ? turn : null, now)) : '';
-    if (shown.textContent !== text) shown.textContent = text;
-    shown.dataset.running = String(Boolean(clock) && ticking && colour === turn);
-    shown.dataset.low = String(Boolean(clock) && timeLeft(clock, colour, ticking ? turn : null, now) < 10 * SECOND);
+    const left = clock ? timeLeft(clock, colour, ticking ? turn : null, now) : 0;
+    const text = clock ? timeText(left) : '';
+    const running = String(Boolean(clock) && ticking && colour === turn);
+    if (shown.textContent === text && shown.dataset.colour === colour && shown.dataset.running === running) continue;
+    shown.textContent = text;
+    shown.dataset.colour = colour;
+    shown.dataset.running = running;
+    shown.dataset.low = String(Boolean(clock) && left < 10 * SECOND);
     shown.setAttribute('aria-label', clock ? `${row.querySelector('.player-name').textContent}: ${text} left` : '');
   }
 }

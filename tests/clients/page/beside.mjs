@@ -119,9 +119,20 @@ describe('Beside the game', { concurrency: 2 }, () => {
     assert.match(entries.find((entry) => entry.current).text, /B20 Sicilian Defense: Mengarini Variation 1\. e4 c5 2\. a3$/);
     assert.ok(entries.some((entry) => /C50 Four Knights Game: Italian Variation 1\. Nf3 Nc6/.test(entry.text)), 'each game of the list named');
     await shoot(p, 'opening');
-    // A reload names the list's games from what was kept.
+    // A reload names the list's games from what was kept, and a game kept without its name (by
+    // an earlier page) from its moves.
     await p.goto('');
     assert.match((await listed(p)).find((entry) => entry.current).text, /B20 Sicilian Defense: Mengarini Variation/);
+    await p.page.evaluate(() => {
+      for (const key of Object.keys(localStorage).filter((name) => name.includes(':game:'))) {
+        const { named, ...earlier } = JSON.parse(localStorage.getItem(key));
+        if (named !== undefined) localStorage.setItem(key, JSON.stringify(earlier));
+      }
+    });
+    await p.goto('');
+    await p.page.waitForFunction(() => document.querySelectorAll('#games p.named').length >= 4, { timeout: 10000 }).catch(() => {});
+    assert.ok((await listed(p)).some((entry) => /^C50 Four Knights Game: Italian Variation 1\. Nf3/.test(entry.text)),
+      JSON.stringify(await listed(p)));
     await p.close();
   });
 
