@@ -27,7 +27,9 @@ import {
   historyEntry, isWorthKeeping, linkOf, pgnFile, pgnOf, playMove, recordOf, resign, showPly, shownPly, START_FEN,
   startGame, takeBack, timeUp, turnAfter, withClock, withHint,
 } from './game.js';
-import { afterMove, clockOf, controlOf, drawClocks, started, stopped, timeLeft } from './clock.js';
+import {
+  afterMove, clockAsLeft, clockOf, controlOf, drawClocks, started, stoppedNote, stopped, timeLeft,
+} from './clock.js';
 import { drawHint, hintOf, isHintFor } from './hint.js';
 import { drawReview, review } from './review.js';
 import { listenToPerson, onBoardInput } from './input.js';
@@ -114,10 +116,12 @@ function drawClock() {
 // The game after a move by mover: its clock, if any, charged for the move and passed on.
 const timed = (game, mover) => (game.clock ? withClock(game, afterMove(game.clock, mover, Date.now())) : game);
 
-// The game with its clock started again from now (for the side to move), as when it is opened.
+// The game with its clock started again from now (for the side to move), as when it is opened:
+// as the page left it when it went away (its note), else from what was kept.
 function clockStarted(game) {
   if (!game.clock || endOf(game)) return game;
-  return withClock(game, started(stopped(game.clock, turnAfter(game), Date.now()), Date.now()));
+  const left = clockAsLeft(setting(scope, 'stopped-clock', ''), game.id, game.moves.length, game.clock);
+  return withClock(game, started(stopped(left, turnAfter(game), Date.now()), Date.now()));
 }
 
 // Each tick the clocks are drawn; the side to move whose time is up has lost (or drawn, when
@@ -140,7 +144,9 @@ setInterval(tick, 100);
 // kept so; it runs again when the page is back.
 window.addEventListener('pagehide', () => {
   if (!clockRuns(state.game)) return;
-  state.game = withClock(state.game, stopped(state.game.clock, turnAfter(state.game), Date.now()));
+  const game = state.game;
+  state.game = withClock(game, stopped(game.clock, turnAfter(game), Date.now()));
+  keepSetting(scope, 'stopped-clock', stoppedNote(game.id, game.moves.length, state.game.clock));
   keep();
 });
 window.addEventListener('pageshow', (event) => {

@@ -229,9 +229,21 @@ describe('Beside the game', { concurrency: 2 }, () => {
     assert.ok(shown.b.left > 295 && shown.b.left <= 300, 'Morvane took its moment on its own clock');
     await shoot(p, 'clock');
     assert.deepEqual(await axeFindings(p, 'a running clock'), []);
-    const before = await clocks();
-    await p.goto('');
-    const after = await clocks();
+    // Away from the page for three seconds, then back to it: the clocks as they were when it
+    // went; then a reload.
+    let before = await clocks();
+    await p.page.goto('about:blank');
+    await pause(3000);
+    await p.page.goBack();
+    await p.settled(2);
+    let after = await clocks();
+    for (const colour of ['w', 'b']) {
+      assert.ok(Math.abs(after[colour].left - before[colour].left) <= 1.5, `${colour} as it was: ${before[colour].left} then ${after[colour].left}`);
+    }
+    before = after;
+    await p.page.reload();
+    await p.settled(2);
+    after = await clocks();
     for (const colour of ['w', 'b']) {
       assert.ok(Math.abs(after[colour].left - before[colour].left) <= 1.5, `${colour} as it was: ${before[colour].left} then ${after[colour].left}`);
     }
