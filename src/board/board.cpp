@@ -35,6 +35,10 @@ std::string COORDTOSTR(std::int64_t fromcolumn, std::int64_t fromrow, std::int64
   return {FILELETTER(fromcolumn), RANKDIGIT(fromrow), FILELETTER(tocolumn), RANKDIGIT(torow)};
 }
 
+std::string COORDTOSTR(const TMOVE& move) {
+  return COORDTOSTR(move.fromcolumn, move.fromrow, move.tocolumn, move.torow);
+}
+
 void STRTOCOORD(std::string_view text, std::int64_t& fromcolumn, std::int64_t& fromrow,
                 std::int64_t& tocolumn, std::int64_t& torow) {
   auto code = [&](std::size_t i) {
@@ -73,20 +77,31 @@ std::string MAN(std::int64_t column, std::int64_t row) {
   return std::string(1, letter);
 }
 
-void SHOWBD() {
+std::array<std::string, 12> BOARDLINES(std::string_view letters) {
   const std::string frame = "info string +   A B C D E F G H   +";
-  PRINTREPLY(frame);
-  PRINTREPLY("info string");
+  std::array<std::string, 12> lines = {frame, "info string"};
   for (std::int64_t row = 0; row <= 7; ++row) {
-    std::string line = "info string ";
+    std::string& line = lines[2 + row];
+    line = "info string ";
     line += RANKDIGIT(row);
     line += "   ";
-    for (std::int64_t column = 0; column <= 7; ++column)
-      line += MAN(column, row) + " ";
+    for (std::int64_t column = 0; column <= 7; ++column) {
+      line += letters[row * 8 + column];
+      line += ' ';
+    }
     line += "  ";
     line += RANKDIGIT(row);
-    PRINTREPLY(line);
   }
-  PRINTREPLY("info string");
-  PRINTREPLY(frame);
+  lines[10] = "info string";
+  lines[11] = frame;
+  return lines;
+}
+
+void SHOWBD() {
+  std::string letters;
+  for (std::int64_t row = 0; row <= 7; ++row)
+    for (std::int64_t column = 0; column <= 7; ++column)
+      letters += MAN(column, row);
+  for (const std::string& line : BOARDLINES(letters))
+    PRINTREPLY(line);
 }
