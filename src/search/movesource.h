@@ -22,6 +22,9 @@ struct TORDERHINTS {
   TSEARCHMOVE refutation = NOMOVE;
 };
 
+// LEAFPARENT: the source is for a leaf's parent (depth 2), whose stages differ; stating it in
+// the type leaves each kind of level only its own code.
+template <bool LEAFPARENT>
 class TMOVESOURCE {
  public:
   // Starts the source for side at a level with depth plies left, whose reach is reach: captures
@@ -32,19 +35,20 @@ class TMOVESOURCE {
   // beat NEXT's floor.
   // Fact: one ply above a leaf a reply is worth 0 or more to the side that makes it (no gain is
   // negative), so while that side keeps a move, a move is worth at most its gain.
-  void START(std::int32_t side, const TREACH& reach, int depth, const TSEARCHMOVE& last = NOMOVE) {
+  void START(std::int32_t side, const TREACH& reach, int depth, const TSEARCHMOVE& last) {
     this->side = side;
     this->reach = &reach;
     this->depth = depth;
     this->last = last;
-    leafparent = depth == 2;
     stage = leafparent ? TSTAGE::REFUTATION : TSTAGE::LIST;
   }
 
   // The next move of side in p into move; false when none is left. floor: the value a move
   // must beat to count (the search's window floor or its best, whichever is higher). p is the
-  // position the source was started for, each time; hints, its search's.
-  bool NEXT(const TPOSITION& p, const TORDERHINTS& hints, TSEARCHMOVE& move, std::int32_t floor) {
+  // position the source was started for, each time; hints, its search's. Always inlined: it
+  // runs once per move, and WebAssembly's engines do not inline a call that clang leaves.
+  [[gnu::always_inline]] bool NEXT(const TPOSITION& p, const TORDERHINTS& hints, TSEARCHMOVE& move,
+                                   std::int32_t floor) {
     for (;;) {
       switch (stage) {
         case TSTAGE::REFUTATION:  // tried before side's reach is carried past last
@@ -111,7 +115,7 @@ class TMOVESOURCE {
 
   std::int32_t side = 0, untried = NOMOVEVALUE;
   int depth = 0, piececount = 0;
-  bool leafparent = false;
+  static constexpr bool leafparent = LEAFPARENT;
   TSTAGE stage = TSTAGE::DONE;
   const TREACH* reach = nullptr;
   TREACH carried;             // at a leaf's parent, side's reach carried past last
