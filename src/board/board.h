@@ -13,7 +13,6 @@
 // piece belongs to side s exactly when the sign of its value is s.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -68,13 +67,14 @@ void STRTOCOORD(std::string_view text, std::int64_t& fromcolumn, std::int64_t& f
 // The letter of a square: "P N B R Q K" for White, lower case for Black, "." otherwise.
 std::string MAN(std::int64_t column, std::int64_t row);
 
-// The board display's twelve lines from the 64 letters of its squares (MAN's), rank 8 first
-// (a8, b8, ..., h8, a7, ..., h1): a frame naming the files, a blank line, one line per rank
-// with the rank's digit at both ends, a blank line, the frame again. Each begins with
-// "info string".
-std::array<std::string, 12> BOARDLINES(std::string_view letters);
+// The board display: BOARDLINECOUNT lines, each beginning with "info string": a frame naming
+// the files, a blank line, one line per rank from rank 8 down with the rank's digit at both
+// ends, a blank line, the frame again. BOARDLINE gives line index (0 first) of the display of
+// the 64 letters of the squares (MAN's), rank 8 first (a8, b8, ..., h8, a7, ..., h1).
+constexpr int BOARDLINECOUNT = 12;
+std::string BOARDLINE(std::string_view letters, int index);
 
-// Prints BOARDLINES of BOARD as twelve reply lines.
+// Prints the display of BOARD as BOARDLINECOUNT reply lines.
 void SHOWBD();
 
 // --- Making moves ------------------------------------------------------------

@@ -10,7 +10,7 @@ TMOVE ROOTMOVE() {
   return {BESTA[1], BESTB[1], BESTX[1], BESTY[1]};
 }
 
-std::optional<TMOVE> CHOOSEMOVE(const TROOTMOVELISTENER& rootmove) {
+std::optional<TMOVE> CHOOSEMOVE(TROOTMOVELISTENER rootmove) {
   EVALUATE(ACTIVECOLOR, -ACTIVECOLOR * NOMOVESCORE, rootmove);
   TMOVE move = ROOTMOVE();
   if (!FINDLEGAL(move)) return std::nullopt;

@@ -15,7 +15,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 #include "board/board.h"
@@ -38,15 +37,17 @@ extern std::int64_t BESTA[8], BESTB[8], BESTX[8], BESTY[8];
 // Moves the engine's search has examined since the program started.
 extern std::uint64_t SEARCHNODES;
 
-// Hears of each root move as the search starts to examine it, before the move is played.
-using TROOTMOVELISTENER = std::function<void(const TMOVE& move)>;
+// Hears of each root move as the search starts to examine it, before the move is played. A
+// plain function: the engine has one listener, and a std::function would bring its exception
+// machinery into every WebAssembly file.
+using TROOTMOVELISTENER = void (*)(const TMOVE& move);
 
 // Searches the moves of side from level LEVEL + 1 down to MAXLEVEL, telling rootmove of each
 // root move when the root is level 1, and leaves the root's choice in the tables exactly as
 // the plain search does (the same moves told, the same entry written or kept, the same early
 // stop once the root's best reaches bound). Returns the root's value for side, exact unless
 // the root stopped early. BOARD, SCORE and LEVEL are left as they were.
-std::int64_t EVALUATE(std::int64_t side, std::int64_t bound, const TROOTMOVELISTENER& rootmove);
+std::int64_t EVALUATE(std::int64_t side, std::int64_t bound, TROOTMOVELISTENER rootmove);
 
 // The move in the root entry of the best-move tables.
 TMOVE ROOTMOVE();
@@ -54,4 +55,4 @@ TMOVE ROOTMOVE();
 // The move choice: searches for ACTIVECOLOR, telling rootmove of each root move, and returns
 // the root move confirmed or replaced by the legality filter; nothing when ACTIVECOLOR has no
 // legal move.
-std::optional<TMOVE> CHOOSEMOVE(const TROOTMOVELISTENER& rootmove);
+std::optional<TMOVE> CHOOSEMOVE(TROOTMOVELISTENER rootmove);

@@ -57,12 +57,12 @@ TEST(SquareLetter, PiecesAndAnythingElse) {
   }
 }
 
-// The board display written out whole. The transcripts expect their boards as BOARDLINES
+// The board display written out whole. The transcripts expect their boards as BOARDLINE
 // makes them, so this is where its format is pinned: the frame, the blank lines, a rank's
 // digit at both ends, one blank after every square, both colours' letters and the empty dots.
 TEST(BoardDisplay, TwelveLinesRankEightFirstPrintedAsReplies) {
   const std::string placement = "r3k2r/1P6/8/8/3q4/8/6p1/R3K2N";
-  const std::array<std::string, 12> expected = {
+  const std::array<std::string, BOARDLINECOUNT> expected = {
       "info string +   A B C D E F G H   +",
       "info string",
       "info string 8   r . . . k . . r   8",
@@ -76,10 +76,11 @@ TEST(BoardDisplay, TwelveLinesRankEightFirstPrintedAsReplies) {
       "info string",
       "info string +   A B C D E F G H   +",
   };
-  EXPECT_EQ(BOARDLINES(placement_letters(placement)), expected);
-  set_board(placement, BLACK);
   std::string printed;
-  for (const std::string& line : expected)
-    printed += line + "\r\n";
+  for (int index = 0; index < BOARDLINECOUNT; ++index) {
+    EXPECT_EQ(BOARDLINE(placement_letters(placement), index), expected[index]) << index;
+    printed += expected[index] + "\r\n";
+  }
+  set_board(placement, BLACK);
   EXPECT_EQ(capture_output(SHOWBD), printed);
 }

@@ -100,12 +100,13 @@ std::string without_cr_before_lf(const std::string& bytes) {
   return out;
 }
 
-// The board display of a FEN placement: the board's own statement of its twelve lines
-// (BOARDLINES, pinned by the board's unit tests), each ended by CR LF.
+// The board display of a FEN placement: the board's own statement of its lines (BOARDLINE,
+// pinned by the board's unit tests), each ended by CR LF.
 std::string board_lines(const std::string& placement) {
+  const std::string letters = placement_letters(placement);
   std::string out;
-  for (const std::string& line : BOARDLINES(placement_letters(placement)))
-    out += line + "\r\n";
+  for (int index = 0; index < BOARDLINECOUNT; ++index)
+    out += BOARDLINE(letters, index) + "\r\n";
   return out;
 }
 

@@ -18,15 +18,21 @@ struct SearchRun {
   TMOVE root;  // what level 1 of the best-move tables holds afterwards
 };
 
+Moves told;  // what tell heard during the search under way
+void tell(const TMOVE& move) {
+  told.push_back(COORDTOSTR(move));
+}
+
 // One top-level search as the move choice runs it.
 SearchRun search(const char* placement, std::int64_t side, std::int64_t depth = 5) {
   set_board(placement, side);
   MAXLEVEL = depth;
   SearchRun run{};
-  const auto tell = [&](const TMOVE& move) { run.told.push_back(COORDTOSTR(move)); };
+  told.clear();
   const std::string printed =
       capture_output([&] { run.value = EVALUATE(side, -side * NOMOVESCORE, tell); });
   EXPECT_EQ(printed, "") << "the search prints nothing: its listener does";
+  run.told = told;
   run.root = ROOTMOVE();
   MAXLEVEL = 5;
   EXPECT_EQ(board_placement(), placement) << "the board is put back";
