@@ -1,4 +1,4 @@
-// Keeps the README, the npm package's README, the changelog and the guides in doc/ true to the
+// Keeps the README, the npm package's README, the changelogs and the guides in doc/ true to the
 // repository:
 // - every relative link resolves: the file exists, and a #fragment names one of its headings
 //   (as GitHub makes their anchors);
@@ -11,8 +11,8 @@
 //   npm/package.json.in lists them, and the few others named below), the npm packages the
 //   repository's package.json files depend on (`chess.js`), and the files of a reader's own
 //   project that a page shows as examples, each named in bold on a line of its own before its
-//   code (**`page.js`**), which the page may name again. The changelog is left out of this
-//   check: it records paths as they were.
+//   code (**`page.js`**), which the page may name again. The changelogs are left out of this
+//   check: a changelog records paths as they were.
 // Prints each fault and exits with 1 when there is any.
 // Usage: node tools/links.mjs
 import { execFileSync } from 'node:child_process';
@@ -69,7 +69,7 @@ export function faults(pages, files, read) {
         : fragment && !headings(read(target)).includes(fragment) ? 'no such heading' : null;
       if (fault) found.push(`${page}: ${link}: ${fault}`);
     }
-    if (page === 'CHANGELOG.md') continue;
+    if (path.posix.basename(page) === 'CHANGELOG.md') continue;
     const prose = text.replace(/^```[^]*?^```/gm, '');
     const examples = new Set(spans(prose.match(/^\*\*`.*$/gm)?.join('\n') ?? ''));
     for (const word of spans(prose)) {
@@ -83,7 +83,7 @@ export function faults(pages, files, read) {
 if (import.meta.url === pathToFileURL(process.argv[1]).href) {
   process.chdir(path.join(path.dirname(new URL(import.meta.url).pathname), '..'));
   const files = execFileSync('git', ['ls-files', '-z'], { encoding: 'utf8' }).split('\0').filter(Boolean);
-  const pages = ['README.md', 'npm/README.md', 'CHANGELOG.md',
+  const pages = ['README.md', 'npm/README.md', 'CHANGELOG.md', 'npm/CHANGELOG.md',
     ...files.filter((f) => /^doc\/[^/]+\.md$/.test(f))];
   const found = faults(pages, files, (file) => fs.readFileSync(file, 'utf8'));
   for (const fault of found) console.log(fault);
