@@ -27,13 +27,15 @@ import {
   historyEntry, isWorthKeeping, linkOf, pgnFile, pgnOf, playMove, recordOf, resign, showPly, shownPly, START_FEN,
   startGame, takeBack, timeUp, turnAfter, withClock, withHint,
 } from './game.js';
-import { afterMove, clockOf, controlOf, drawClocks, started, stopped, timeLeft } from './clock.js';
+import {
+  afterMove, clockAsLeft, clockOf, controlOf, drawClocks, started, stoppedNote, stopped, timeLeft,
+} from './clock.js';
 import { drawHint, hintOf, isHintFor } from './hint.js';
 import { drawReview, review } from './review.js';
 import { listenToPerson, onBoardInput } from './input.js';
 import { Keeper } from './keeping.js';
 import { drawSides } from './material.js';
-import { drawOpening, listedOpening, openingOfGame } from './openings.js';
+import { drawOpening, listedOpening, OPENING_PLIES, openingOfGame } from './openings.js';
 import {
   gameOfLink, keepSetting, listGames, migrateOlder, readGame, readItem, removeItem, restoreItem, scopeOf, setting,
   unkeptGames, versionOf,
@@ -84,20 +86,21 @@ function view() {
 function draw() {
   const shown = view();
   drawPage(shown, state.game.person);
-  drawBeside();
+  drawBeside(shown.mayMove);
   takeMovesAsAllowed();
   return shown;
 }
 
 // What stands beside the board for the position shown: the players with what they have
-// taken, and the opening's name (drawn again once the table of openings is there).
-function drawBeside() {
+// taken and their clocks, the opening's name (drawn again once the table of openings is
+// there), and the hint; mayMove: whether the person may move now (view.js).
+function drawBeside(mayMove = view().mayMove) {
   const game = state.game, ply = shownPly(game);
   drawSides(fenAt(game, ply), game.orientation, game.person);
   drawClock();
   drawOpening(game.id, (at) => fenAt(game, at), ply, drawNamed);
   const hint = isHintFor(state.hint, game) ? state.hint : null;
-  drawHint({ hint, asking: state.hinting, mayAsk: view().mayMove && !hint }, showArrow);
+  drawHint({ hint, asking: state.hinting, mayAsk: mayMove && !hint }, showArrow);
 }
 
 // --- The clock ------------------------------------------------------------------------------------
@@ -113,10 +116,12 @@ function drawClock() {
 // The game after a move by mover: its clock, if any, charged for the move and passed on.
 const timed = (game, mover) => (game.clock ? withClock(game, afterMove(game.clock, mover, Date.now())) : game);
 
-// The game with its clock started again from now (for the side to move), as when it is opened.
+// The game with its clock started again from now (for the side to move), as when it is opened:
+// as the page left it when it went away (its note), else from what was kept.
 function clockStarted(game) {
   if (!game.clock || endOf(game)) return game;
-  return withClock(game, started(stopped(game.clock, turnAfter(game), Date.now()), Date.now()));
+  const left = clockAsLeft(setting(scope, 'stopped-clock', ''), game.id, game.moves.length, game.clock);
+  return withClock(game, started(stopped(left, turnAfter(game), Date.now()), Date.now()));
 }
 
 // Each tick the clocks are drawn; the side to move whose time is up has lost (or drawn, when
@@ -139,7 +144,9 @@ setInterval(tick, 100);
 // kept so; it runs again when the page is back.
 window.addEventListener('pagehide', () => {
   if (!clockRuns(state.game)) return;
-  state.game = withClock(state.game, stopped(state.game.clock, turnAfter(state.game), Date.now()));
+  const game = state.game;
+  state.game = withClock(game, stopped(game.clock, turnAfter(game), Date.now()));
+  keepSetting(scope, 'stopped-clock', stoppedNote(game.id, game.moves.length, state.game.clock));
   keep();
 });
 window.addEventListener('pageshow', (event) => {
@@ -396,8 +403,8 @@ function keep() {
 
 const keeper = new Keeper(scope, {
   record: recordToKeep,
-  ownMoves(game, told) {
-    say(told);
+  say,
+  ownMoves(game) {
     if (game.id !== state.game.id) return asNewGame(game);
     state.game = asNewGame(state.game);
     holdGame(state.game.id);
@@ -412,17 +419,20 @@ const keeper = new Keeper(scope, {
 
 function drawGameList() {
   const listed = listGames(scope);
-  drawGames(listed.refused ? [] : listed.map((item) => ({ ...item, words: withOpening(entryOf(item), item.record) })),
-    state.game.id);
+  drawGames(listed.refused ? [] : listed.map((item, index) => ({
+    ...item, words: withOpening(entryOf(item), item.record, index),
+  })), state.game.id);
 }
 
-// A list entry's words with the name of the opening its game reached (named, '' for none).
-function withOpening(words, record) {
-  return { ...words, named: record ? listedOpening(record, fenAtOfRecord, drawNamed) : '' };
+// A list entry's words with the name of the opening its game reached (named, '' for none): the
+// name it was kept with, or for the 50 newest games kept without one, the name found from their
+// first moves (each game costs the same at any length, and a list of any size no more than 50).
+function withOpening(words, record, index) {
+  return { ...words, named: record ? listedOpening(record, fenAtOfRecord, drawNamed, index < 50) : '' };
 }
 
-function fenAtOfRecord(record) {
-  const { game } = gameOfRecord(record);
+function fenAtOfRecord({ startFen, moves }) {
+  const { game } = startGame(startFen, { moves: moves.slice(0, OPENING_PLIES) });
   return game ? (at) => fenAt(game, at) : null;
 }
 
@@ -563,7 +573,7 @@ function undoDelete() {
   const restored = restoreItem(state.deleted.key, state.deleted.text);
   if (restored?.refused) {
     $('games-message').textContent = `${restored.refused}, so the deleted game is not back yet. Delete another ` +
-      'game to make room, then choose Undo again; until then, Download all games includes it. ';
+      'game to make room, then choose Undo again; until then, a download of all games includes it. ';
     return;
   }
   state.deleted = null;
@@ -748,6 +758,7 @@ window.addEventListener('popstate', (event) => {
     if (readGame(scope, id)) say(unopened);
   }
 });
+window.addEventListener('pagehide', () => keeper.flush());
 // Other tabs' changes to the list show in this one; a write of one of this tab's games made
 // without seeing this tab's own is found here (keeping.js).
 window.addEventListener('storage', (event) => {
