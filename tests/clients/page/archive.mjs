@@ -38,57 +38,78 @@ async function choose(p, id, value) {
 }
 
 describe('The list of games as an archive', { concurrency: 3 }, () => {
+  // Two tabs on 300 games: the other tab plays in an older game, whose entry here goes to the
+  // top with the focus that was in it; then this tab plays its own.
   test('With 300 games kept, a change reads and draws its own entry alone, and a focused control in the list keeps its focus', async () => {
-    const p = await Player.open();
+    const a = await Player.open();
     const items = keptGames(300);
-    await p.keep(items);
-    assert.equal(await countText(p), '300 games.');
+    await a.keep(items);
+    assert.equal(await countText(a), '300 games.');
     // The fifth unfinished game or so from the top, with Morvane to move once it is opened.
-    const listed = records(items).sort((a, b) => b.updated.localeCompare(a.updated));
+    const listed = records(items).sort((x, y) => y.updated.localeCompare(x.updated));
     const chosen = listed.find((record, index) => index >= 4 && record.result === '*' && morvaneToMove(record));
-    await p.page.evaluate(() => {
+    const watch = () => a.page.evaluate(() => {
       window.reads = [];
-      const getItem = Storage.prototype.getItem;
-      Storage.prototype.getItem = function reading(key) {
-        window.reads.push(key);
-        return getItem.call(this, key);
-      };
+      if (!window.watching) {
+        const getItem = Storage.prototype.getItem;
+        Storage.prototype.getItem = function reading(key) {
+          window.reads.push(key);
+          return getItem.call(this, key);
+        };
+        const list = document.getElementById('games');
+        new MutationObserver((changes) => {
+          for (const change of changes) {
+            const target = change.target.nodeType === 1 ? change.target : change.target.parentElement;
+            const moved = target === list ? [...change.addedNodes, ...change.removedNodes] : [target.closest('li')];
+            for (const entry of moved) window.touched.add(entry?.dataset.key ?? 'elsewhere');
+          }
+        }).observe(list, { subtree: true, childList: true, characterData: true, attributes: true });
+        window.watching = true;
+      }
       window.touched = new Set();
-      const list = document.getElementById('games');
-      new MutationObserver((changes) => {
-        for (const change of changes) {
-          const target = change.target.nodeType === 1 ? change.target : change.target.parentElement;
-          const moved = target === list ? [...change.addedNodes, ...change.removedNodes] : [target.closest('li')];
-          for (const entry of moved) window.touched.add(entry?.dataset.key ?? 'elsewhere');
-        }
-      }).observe(document.getElementById('games'), { subtree: true, childList: true, characterData: true, attributes: true });
     });
-    const open = `#games li[data-key="${chosen.key}"] button[data-action="open"]`;
-    await p.page.focus(open);
-    await p.page.keyboard.press('Enter');
-    // Morvane moves at once; its move is kept, and the game's entry goes to the top with the focus in it.
+    // What was read and drawn again, and the games whose items changed meanwhile.
+    // (The test's own reads of the storage come before the watch and after what it saw.)
+    const watched = async (before) => {
+      const seen = await a.page.evaluate(() => ({
+        reads: [...new Set(window.reads)].filter((key) => key.includes(':game:')).sort(), touched: [...window.touched].sort(),
+      }));
+      const after = await a.storedItems();
+      return { ...seen, changed: Object.keys(after).filter((key) => key.includes(':game:') && after[key] !== before[key]).sort() };
+    };
+    let before = await a.storedItems();
+    await watch();
+    const download = `#games li[data-key="${chosen.key}"] button[data-action="download"]`;
+    await a.page.focus(download);
+    const b = await a.tab();
+    await b.page.click(`#games li[data-key="${chosen.key}"] button[data-action="open"]`);
     const reference = new Chess();
     for (const move of chosen.moves) reference.move({ from: move.slice(0, 2), to: move.slice(2, 4), promotion: move[4] });
-    await p.followEngine(reference);
-    const [first] = await entries(p);
-    assert.deepEqual([first.key, first.current], [chosen.key, true], 'the game played last comes first');
-    assert.equal(await p.page.evaluate(() => document.activeElement.closest('li')?.dataset.key), chosen.key,
-      'the focus stays in the entry that moved');
-    assert.equal(await p.page.evaluate(() => document.activeElement.dataset.action), 'open', 'on the button that opened it');
-    await p.type(reference.moves({ verbose: true }).find((move) => !move.promotion).lan);
-    reference.move(reference.moves({ verbose: true }).find((move) => !move.promotion));
-    await p.followEngine(reference);
-    const { reads, touched } = await p.page.evaluate(() => ({ reads: [...new Set(window.reads)], touched: [...window.touched] }));
-    assert.deepEqual(reads.filter((key) => key.includes(':game:')), [chosen.key], 'no other game is read');
-    assert.deepEqual(touched, [chosen.key], 'no other entry is drawn again');
-    // Deleted from the keyboard, an entry hands the focus to the same button of the next one.
-    const third = (await entries(p))[2].key;
-    await p.page.focus(`#games li[data-key="${third}"] button[data-action="delete"]`);
-    await p.page.keyboard.press('Enter');
-    assert.deepEqual(await p.page.evaluate(() => [document.activeElement.dataset.action, document.activeElement.dataset.key]),
-      ['delete', (await entries(p))[2].key]);
-    assert.equal(await countText(p), '299 games.');
-    await p.close();
+    await b.followEngine(reference);  // Morvane moves at once, and the other tab keeps its move
+    await a.page.waitForFunction((key) => document.querySelector('#games li')?.dataset.key === key, { timeout: 5000 }, chosen.key);
+    assert.equal(await a.page.evaluate(() => document.activeElement.closest('li')?.dataset.key), chosen.key,
+      'the focus stays in the entry that moved to the top');
+    assert.equal(await a.page.evaluate(() => document.activeElement.dataset.action), 'download', 'on its Download button');
+    const seen = await watched(before);
+    assert.ok(seen.changed.includes(chosen.key));
+    assert.deepEqual(seen, { reads: seen.changed, touched: seen.changed, changed: seen.changed },
+      'no game read or drawn again but those the other tab changed');
+    await b.close();
+    // This tab's own game: its first move makes its entry, the next ones change it alone.
+    const own = new Chess();
+    await a.play(own, { from: 'e2', to: 'e4' });
+    const key = (await entries(a))[0].key;
+    before = await a.storedItems();
+    await watch();
+    await a.play(own, own.moves({ verbose: true }).find((move) => !move.promotion));
+    assert.deepEqual(await watched(before), { reads: [key], touched: [key], changed: [key] },
+      'a move: no other game read or drawn again');
+    // Deleted from the keyboard, an entry hands the focus to the Undo beside the list.
+    await a.page.focus(`#games li[data-key="${(await entries(a))[2].key}"] button[data-action="delete"]`);
+    await a.page.keyboard.press('Enter');
+    assert.equal(await a.page.evaluate(() => document.activeElement.id), 'undo-delete');
+    assert.equal(await countText(a), '300 games.', 'the game played here in, one deleted');
+    await a.close();
   });
 
   test('5,000 games: searched by players and moves, filtered, ordered, drawn as the list scrolls; a game found plays on as chess.js has it', async () => {
