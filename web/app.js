@@ -178,7 +178,8 @@ async function startReview() {
   try {
     const rows = await review(state.game, {
       think: (fen, moves) => engine.think(fen, moves),
-      free: () => state.engineReady && !state.thinking && !state.hinting,
+      // A failed engine is "free": its answer is the failure, which ends the review.
+      free: () => Boolean(engine.failure) || (state.engineReady && !state.thinking && !state.hinting),
       signal: stop.signal,
       progress(rows, planned) {
         Object.assign(shown, { rows, planned });
