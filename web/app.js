@@ -404,8 +404,8 @@ function keep() {
 
 const keeper = new Keeper(scope, {
   record: recordToKeep,
-  ownMoves(game, told) {
-    say(told);
+  say,
+  ownMoves(game) {
     if (game.id !== state.game.id) return asNewGame(game);
     state.game = asNewGame(state.game);
     holdGame(state.game.id);
@@ -574,7 +574,7 @@ function undoDelete() {
   const restored = restoreItem(state.deleted.key, state.deleted.text);
   if (restored?.refused) {
     $('games-message').textContent = `${restored.refused}, so the deleted game is not back yet. Delete another ` +
-      'game to make room, then choose Undo again; until then, Download all games includes it. ';
+      'game to make room, then choose Undo again; until then, a download of all games includes it. ';
     return;
   }
   state.deleted = null;
@@ -759,6 +759,7 @@ window.addEventListener('popstate', (event) => {
     if (readGame(scope, id)) say(unopened);
   }
 });
+window.addEventListener('pagehide', () => keeper.flush());
 // Other tabs' changes to the list show in this one; a write of one of this tab's games made
 // without seeing this tab's own is found here (keeping.js).
 window.addEventListener('storage', (event) => {
