@@ -294,7 +294,7 @@ describe('What the page keeps and plays', { concurrency: 3 }, () => {
     await p.page.click('#new-game');
     await p.settled(0);
     await p.play(new Chess(), { from: 'd2', to: 'd4' });
-    await p.page.click('#resign');
+    await p.resign();
     assert.match(await p.status(), /You resigned/);
     await p.page.evaluate(() => {
       window.statuses = [];
