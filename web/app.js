@@ -207,8 +207,9 @@ async function startReview() {
   const shown = state.review = { stop, rows: [], planned: 0, done: false };
   drawReview(shown);
   try {
-    const rows = await review(state.game, {
-      think: (fen, moves) => engine.think(fen, moves),
+    const reviewed = state.game;
+    const rows = await review(reviewed, {
+      think: (fen, moves) => thinkOnBoard(reviewed, moves.length),
       // A failed engine is "free": its answer is the failure, which ends the review.
       free: () => Boolean(engine.failure) || (state.engineReady && !state.thinking && !state.hinting),
       signal: stop.signal,
@@ -246,9 +247,9 @@ async function askMorvane() {
   drawBeside();
   let result = null;
   try {
-    result = await engine.think(asked.startFen, asked.moves);
+    result = await thinkOnBoard(asked, asked.moves.length);
   } catch {
-    // given up for the game's own search, or the engine failed (said in the status)
+    // given up for the game's own search, another board (said), or the engine failed (said in the status)
   }
   if (generation !== state.generation) return;
   state.hinting = false;
@@ -387,6 +388,22 @@ function nextTurn() {
   if (state.engineReady && !state.thinking && !endOf(game) && turnAfter(game) !== game.person) engineTurn();
 }
 
+// Every move Morvane gives is for the board its own board lines show: one for another board than
+// the page's is neither played nor shown (a hint, a review's move), and said.
+const ANOTHER_BOARD = 'Morvane searched another board than the one shown here, so its move is neither played nor shown.';
+const placementAfter = (game, ply) => fenAt(game, ply).split(' ')[0];
+
+// Morvane's search of the position after ply of game's moves: rejects when its board lines
+// show another board.
+async function thinkOnBoard(game, ply) {
+  const result = await engine.think(game.startFen, game.moves.slice(0, ply));
+  if (placementOfBoardLines(result.boardLines) !== placementAfter(game, ply)) {
+    say(ANOTHER_BOARD);
+    throw new Error(ANOTHER_BOARD);
+  }
+  return result;
+}
+
 async function engineTurn() {
   const generation = state.generation;
   const { startFen, moves } = state.game;
@@ -405,8 +422,7 @@ async function engineTurn() {
   state.thinking = false;
   showEngineBoard(result.boardLines, placement);
   if (placementOfBoardLines(result.boardLines) !== placement) {
-    say('Morvane searched another board than the one shown here, so its move is neither played nor shown. ' +
-      'Take back, or start a new game.');
+    say(`${ANOTHER_BOARD} Take back, or start a new game.`);
     draw();
     return;
   }
