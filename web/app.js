@@ -211,7 +211,8 @@ async function startReview() {
     const reviewed = state.game;
     const rows = await review(reviewed, {
       think: (fen, moves) => thinkOnBoard(reviewed, moves.length),
-      free: () => state.engineReady && !state.thinking && !state.hinting,
+      // A failed engine is "free": its answer is the failure, which ends the review.
+      free: () => Boolean(engine.failure) || (state.engineReady && !state.thinking && !state.hinting),
       signal: stop.signal,
       progress(rows, planned) {
         Object.assign(shown, { rows, planned });

@@ -6,7 +6,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { Chess } from 'chess.js';
-import { axePath, pause, Player, random, screenshots } from './player.mjs';
+import { seededRandom } from '../support/random.mjs';
+import { axePath, pause, Player, screenshots } from './player.mjs';
 
 const SIZES = [[390, 844, 'phone'], [1280, 900, 'desktop']];
 const VALUE = { p: 1, n: 3, b: 3, r: 5, q: 9, k: 0 };
@@ -304,6 +305,7 @@ describe('Beside the game', { concurrency: 2 }, () => {
     await shoot(p, 'review', '#review-summary');
     assert.deepEqual(await axeFindings(p, 'a review'), []);
     // A long game: the board takes a move while the review runs, and leaving the game stops it.
+    const random = seededRandom(50);  // its own: the other cases' seeded moves stay as they were
     const long = new Chess();
     do {
       long.reset();
