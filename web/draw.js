@@ -4,12 +4,10 @@
 //
 // Every text that comes from outside (a FEN or PGN typed or linked, the engine's lines)
 // reaches the page as text (textContent, value), never as HTML.
+import { $ } from './dom.js';
 import { isTakingMoves, showPosition } from './board.js';
 import { placementOfBoardLines } from './engine.js';
 
-// An element of the page by its id, typed as a form control (value, checked, disabled), which
-// the elements read so are.
-const $ = (id) => /** @type {HTMLInputElement} */ (document.getElementById(id));
 
 export function drawPage(view, person) {
   showPosition(view);
@@ -22,8 +20,10 @@ export function drawPage(view, person) {
   $('take-back').disabled = !view.canTakeBack;
   $('resign').disabled = view.over;
   // At either end a step button says it does nothing but keeps the focus it has.
-  for (const [id, off] of [['first', view.ply === 0], ['back', view.ply === 0], ['forward', view.ply === view.plies],
-    ['last', view.ply === view.plies]]) $(id).setAttribute('aria-disabled', String(off));
+  /** @type {Array<[string, boolean]>} */
+  const steps = [['first', view.ply === 0], ['back', view.ply === 0], ['forward', view.ply === view.plies],
+    ['last', view.ply === view.plies]];
+  for (const [id, off] of steps) $(id).setAttribute('aria-disabled', String(off));
   $('to-live').hidden = view.live;
 }
 
@@ -32,7 +32,17 @@ export function drawStatus(view) {
   // "Your move." only once the board takes a move: until its pieces have settled, what was
   // said stays, since a click before then would be lost.
   if (view.state === 'waiting' && !isTakingMoves() && $('status-text').textContent) return;
-  $('status-text').textContent = view.status;
+  if ($('status-text').textContent !== view.status) $('status-text').replaceChildren(...unbroken(view.status));
+}
+
+// A text whose closing result, "(0–1).", never breaks across lines.
+function unbroken(text) {
+  const result = /\([^()]*\)\.?$/.exec(text);
+  if (!result) return [text];
+  const kept = document.createElement('span');
+  kept.className = 'nowrap';
+  kept.textContent = result[0];
+  return [text.slice(0, result.index), kept];
 }
 
 // The move list: numbered rows of two moves, each a button that shows its position, the
@@ -51,8 +61,13 @@ function drawMoves(view) {
     numbering.className = 'number';
     numbering.textContent = `${number}.`;
     row.append(numbering, ...cells.map(moveCell));
-    if (drawn) drawn.replaceWith(row);
-    else list.append(row);
+    if (!drawn) {
+      list.append(row);
+      return;
+    }
+    const focused = drawn.contains(document.activeElement) ? document.activeElement.dataset.ply : null;
+    drawn.replaceWith(row);
+    if (focused) row.querySelector(`button[data-ply="${focused}"]`)?.focus({ preventScroll: true });
   });
   while (list.children.length > view.rows.length) list.lastElementChild.remove();
   list.querySelector('[aria-current]')?.removeAttribute('aria-current');
@@ -202,59 +217,6 @@ export function download(text, name, type) {
   link.download = name;
   link.click();
   setTimeout(() => URL.revokeObjectURL(url), 10000);
-}
-
-// The list of games: each with its date, colours, result and first moves, and buttons to
-// open, download and delete it; the tab's own game marked, an unreadable one said as such.
-// items: saved.js's listGames, each with its words (view.js's entryOf).
-export function drawGames(items, currentId) {
-  $('games').replaceChildren(...items.map((item) => {
-    const entry = document.createElement('li');
-    const words = document.createElement('p');
-    const id = item.record?.id;
-    if (item.words.unreadable) {
-      words.textContent = item.words.unreadable;
-      entry.className = 'unreadable';
-    } else {
-      const { when, players, result, opening } = item.words;
-      words.textContent = `${when} · ${players} · ${result} · ${opening}`;
-    }
-    entry.append(words);
-    if (item.words.named) entry.append(openingLine(item.words.named));
-    const buttons = document.createElement('div');
-    buttons.className = 'row';
-    const button = (action, text, label) => {
-      const made = document.createElement('button');
-      made.type = 'button';
-      made.dataset.action = action;
-      made.dataset.key = item.key;
-      if (id) made.dataset.id = id;
-      made.textContent = text;
-      made.setAttribute('aria-label', `${label}: ${words.textContent}`);
-      return made;
-    };
-    if (id === currentId) {
-      entry.setAttribute('aria-current', 'true');
-      const mark = document.createElement('strong');
-      mark.textContent = 'This game';
-      buttons.append(mark);
-    } else if (id) {
-      buttons.append(button('open', 'Open', 'Open'));
-    }
-    buttons.append(button('download', item.record ? 'Download PGN' : 'Download as text', 'Download'));
-    if (id !== currentId) buttons.append(button('delete', 'Delete', 'Delete'));
-    entry.append(buttons);
-    return entry;
-  }));
-  $('games-empty').hidden = items.length > 0;
-}
-
-// The name of the opening a game of the list reached, as a line of its entry.
-function openingLine(name) {
-  const line = document.createElement('p');
-  line.className = 'named';
-  line.textContent = name;
-  return line;
 }
 
 // The sentence while the browser does not keep the game (null: it does again).

@@ -2,14 +2,12 @@
 // last rank becomes, a typed move, and the keys that step through the game. Each ends in one
 // of the page's actions (app.js), and only in the game it began in: a take-back or a new game
 // meanwhile drops it.
+import { $ } from './dom.js';
 import { askForPiece, clearTargets, INPUT_EVENT_TYPE, isAskingForPiece, markTargets } from './board.js';
 import { sayBesideMoveBox } from './draw.js';
 import { chessOf } from './game.js';
 import { readTypedMove } from './rules.js';
 
-// An element of the page by its id, typed as a form control (value, checked, disabled), which
-// the elements read so are.
-const $ = (id) => /** @type {HTMLInputElement} */ (document.getElementById(id));
 
 /**
  * The page's state and actions, given by listenToPerson.

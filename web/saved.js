@@ -21,7 +21,7 @@ export const REFUSED = 'This browser does not let the page keep games (some priv
 
 // The items of the page at the folder pathname names.
 export const scopeOf = (pathname) => `morvane:${pathname.replace(/[^/]*$/, '')}:`;
-const gameKey = (scope, id) => `${scope}game:${id}`;
+export const gameKey = (scope, id) => `${scope}game:${id}`;
 
 // Runs use(storage), localStorage by default: its value, or { refused } with why (FULL or
 // REFUSED, a sentence without its full stop) when the browser refuses, and { full } when it
@@ -88,9 +88,11 @@ export function listGames(scope) {
 
 // The game id names: { key, record }, { key, unreadable, text }, null when there is none, or
 // { refused }.
-export function readGame(scope, id) {
+export const readGame = (scope, id) => readStored(gameKey(scope, id));
+
+// The item key, as readGame gives it.
+export function readStored(key) {
   return stored((storage) => {
-    const key = gameKey(scope, id);
     const text = storage.getItem(key);
     return text === null ? null : itemAt(key, text);
   });
@@ -98,7 +100,8 @@ export function readGame(scope, id) {
 
 // Writes record as game record.id, whose item the tab last wrote or read as the stamp last
 // (versionOf; null: there was none): { version, text }, the new stamp and the item's text;
-// { conflict } when the item has changed since (another tab played on), nothing written; or
+// { conflict } when the item has changed since (another tab played on, or deleted it: then
+// { deleted } too), nothing written; or
 // { refused }, and { full } when the browser's storage is full, nothing written.
 export function writeGame(scope, record, last) {
   return stored((storage) => {
@@ -106,7 +109,7 @@ export function writeGame(scope, record, last) {
     const text = storage.getItem(key);
     const kept = text === null ? null : readItem(text).record;
     const now = text === null ? null : (kept ? versionOf(kept) : 'unreadable');
-    if (now !== last) return { conflict: true };
+    if (now !== last) return { conflict: true, ...(text === null ? { deleted: true } : {}) };
     const revision = (kept?.revision ?? 0) + 1;
     const version = `${revision}-${Math.random().toString(36).slice(2, 10)}`;
     const written = JSON.stringify({

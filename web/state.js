@@ -27,6 +27,7 @@
  * @property {boolean} thinking  the engine is searching this game's position
  * @property {{ from: string, to: string } | null} promotion  the person's move to the last rank, waiting for its piece
  * @property {{ key: string, text?: string } | null} deleted  the game deleted last from the list, for an undo
+ * @property {Game[]} takenBack  the game before each take back since the game last changed otherwise, for an undo
  * @property {Hint | null} hint  Morvane's hint for the person, shown while its position is
  * @property {boolean} hinting  the engine is asked for a hint
  * @property {Review | null} review  the review of the game, shown in its pane
@@ -35,7 +36,7 @@
 /** The page's state when it opens, playing game. @param {Game} game @returns {PageState} */
 export function pageState(game) {
   return {
-    game, generation: 0, engineReady: false, thinking: false, promotion: null, deleted: null, hint: null,
-    hinting: false, review: null,
+    game, generation: 0, engineReady: false, thinking: false, promotion: null, deleted: null, takenBack: [],
+    hint: null, hinting: false, review: null,
   };
 }

@@ -6,7 +6,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { Chess } from 'chess.js';
-import { axePath, pause, Player, random, screenshots } from './player.mjs';
+import { seededRandom } from '../support/random.mjs';
+import { axePath, pause, Player, screenshots } from './player.mjs';
 
 const SIZES = [[390, 844, 'phone'], [1280, 900, 'desktop']];
 const VALUE = { p: 1, n: 3, b: 3, r: 5, q: 9, k: 0 };
@@ -44,7 +45,7 @@ function balanceOf(reference, colour) {
 
 // The list's entries: each one's opening name and first moves, and whether it is this tab's.
 const listed = (p) => p.page.$$eval('#games li', (items) => items.map((item) => ({
-  text: `${item.querySelector('p.named')?.textContent ?? ''} ${item.querySelector('p').textContent.split(' · ').at(-1)}`,
+  text: `${item.querySelector('.named').textContent} ${item.querySelector('.opening').textContent}`,
   current: item.hasAttribute('aria-current'),
 })));
 
@@ -119,9 +120,20 @@ describe('Beside the game', { concurrency: 2 }, () => {
     assert.match(entries.find((entry) => entry.current).text, /B20 Sicilian Defense: Mengarini Variation 1\. e4 c5 2\. a3$/);
     assert.ok(entries.some((entry) => /C50 Four Knights Game: Italian Variation 1\. Nf3 Nc6/.test(entry.text)), 'each game of the list named');
     await shoot(p, 'opening');
-    // A reload names the list's games from what was kept.
+    // A reload names the list's games from what was kept, and a game kept without its name (by
+    // an earlier page) from its moves.
     await p.goto('');
     assert.match((await listed(p)).find((entry) => entry.current).text, /B20 Sicilian Defense: Mengarini Variation/);
+    await p.page.evaluate(() => {
+      for (const key of Object.keys(localStorage).filter((name) => name.includes(':game:'))) {
+        const { named, ...earlier } = JSON.parse(localStorage.getItem(key));
+        if (named !== undefined) localStorage.setItem(key, JSON.stringify(earlier));
+      }
+    });
+    await p.goto('');
+    await p.page.waitForFunction(() => document.querySelectorAll('#games p.named').length >= 4, { timeout: 10000 }).catch(() => {});
+    assert.ok((await listed(p)).some((entry) => /^C50 Four Knights Game: Italian Variation 1\. Nf3/.test(entry.text)),
+      JSON.stringify(await listed(p)));
     await p.close();
   });
 
@@ -218,9 +230,21 @@ describe('Beside the game', { concurrency: 2 }, () => {
     assert.ok(shown.b.left > 295 && shown.b.left <= 300, 'Morvane took its moment on its own clock');
     await shoot(p, 'clock');
     assert.deepEqual(await axeFindings(p, 'a running clock'), []);
-    const before = await clocks();
-    await p.goto('');
-    const after = await clocks();
+    // Away from the page for three seconds, then back to it: the clocks as they were when it
+    // went; then a reload.
+    let before = await clocks();
+    await p.page.goto('about:blank');
+    await pause(3000);
+    await p.page.goBack();
+    await p.settled(2);
+    let after = await clocks();
+    for (const colour of ['w', 'b']) {
+      assert.ok(Math.abs(after[colour].left - before[colour].left) <= 1.5, `${colour} as it was: ${before[colour].left} then ${after[colour].left}`);
+    }
+    before = after;
+    await p.page.reload();
+    await p.settled(2);
+    after = await clocks();
     for (const colour of ['w', 'b']) {
       assert.ok(Math.abs(after[colour].left - before[colour].left) <= 1.5, `${colour} as it was: ${before[colour].left} then ${after[colour].left}`);
     }
@@ -281,6 +305,7 @@ describe('Beside the game', { concurrency: 2 }, () => {
     await shoot(p, 'review', '#review-summary');
     assert.deepEqual(await axeFindings(p, 'a review'), []);
     // A long game: the board takes a move while the review runs, and leaving the game stops it.
+    const random = seededRandom(50);  // its own: the other cases' seeded moves stay as they were
     const long = new Chess();
     do {
       long.reset();
@@ -302,7 +327,7 @@ describe('Beside the game', { concurrency: 2 }, () => {
     assert.deepEqual([left.rows, left.progress[0]], [[], 0], 'the review stopped with the game left');
     assert.match(left.summary, /^After a game/);
     // A game of the list reviewed after it is opened from there.
-    await p.page.$$eval('#games button[data-action="open"]', (buttons) => buttons.find((b) => /1\. e4 e5 2\. Nf3 Nc6 3\. Bb5/.test(b.getAttribute('aria-label'))).click());
+    await p.page.$$eval('#games button[data-action="open"]', (buttons) => buttons.find((b) => /1\. e4 e5 2\. Nf3 Nc6 3\. Bb5/.test(b.textContent)).click());
     await p.settled(10);
     await p.page.click('#review');
     await finished();

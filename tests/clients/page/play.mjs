@@ -8,6 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { Chess } from 'chess.js';
+import { keptGames } from './kept_games.mjs';
 import { axePath, pause, Player, random, screenshots, site, START, stats } from './player.mjs';
 
 describe('Playing', { concurrency: 3 }, () => {
@@ -63,6 +64,7 @@ describe('Playing', { concurrency: 3 }, () => {
       if (game > 0) {
         await p.startFen(locked);
         await p.settled(0);
+        await p.page.evaluate(() => window.scrollTo(0, 0));  // up from the FEN box, to the moves
         reference = new Chess(locked);
       }
       while (!reference.isGameOver() && reference.history().length < 62) {
@@ -503,6 +505,7 @@ describe('Playing', { concurrency: 3 }, () => {
 
   test('Accessible: axe-core finds no violation, light and dark, to WCAG 2.2 AA and its best practices; moves are announced', async () => {
     const p = await Player.open('', { bypassCSP: true });  // the page's policy would refuse axe-core's script
+    await p.keep({ ...keptGames(12, { named: 3 }), 'morvane:/:game:damaged': '{"moves": 3' });  // a list to audit
     const reference = new Chess();
     await p.play(reference, { from: 'e2', to: 'e4' });
     assert.match(await p.page.$eval('#announcer', (a) => a.textContent), /^Morvane played \S+\. Your move\.$/);
@@ -515,7 +518,7 @@ describe('Playing', { concurrency: 3 }, () => {
         await p.page.setViewport(viewport);
         // WCAG 2.2 AA as well: targets of 24 px at least.
         const result = await p.page.evaluate(async () => (await window.axe.run(document,
-          { runOnly: ['wcag2a', 'wcag2aa', 'wcag21aa', 'wcag22aa', 'best-practice'] })).violations
+          { runOnly: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice'] })).violations
           .map((v) => ({ id: v.id, impact: v.impact, nodes: v.nodes.length })));
         violations.push(...result.map((v) => ({ ...v, scheme })));
       }
@@ -572,7 +575,7 @@ describe('Playing', { concurrency: 3 }, () => {
     // A finished game, with the list of games beside it: the game above resigned, then a
     // game won by checkmate, the whole page at each size.
     await p.page.setViewport({ width: 1280, height: 900 });
-    await p.page.click('#resign');
+    await p.resign();
     await p.loadPgn('[Event "Club"]\n\n1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0');
     await p.settled(7);
     for (const [width, height, name, deviceScaleFactor = 1] of sizes) {
