@@ -221,14 +221,27 @@ describe('What the page keeps and plays', { concurrency: 3 }, () => {
   test('A move Morvane found for another board than the page\'s is neither played nor shown, and said', async () => {
     const p = await open();
     await p.settled(0);
+    await p.play(new Chess(), { from: 'e2', to: 'e4' });
     await p.page.evaluate(() => sessionStorage.setItem('skew', 'yes'));
-    await p.click('e2');
-    await p.click('e4');
+    const said = /^Morvane searched another board than the one shown here, so its move is neither played nor shown\./;
+    const sayNothing = () => p.page.evaluate(() => { document.getElementById('message').textContent = ''; });
+    for (const [button, quiet] of [['#hint', '#hint-text'], ['#review', '#review-moves']]) {
+      await sayNothing();
+      await p.page.$eval(button, (b) => b.scrollIntoView());
+      await p.page.click(button);
+      await p.page.waitForFunction(() => document.getElementById('message').textContent !== '');
+      assert.match(await p.message(), said, button);
+      assert.equal(await p.page.$eval(quiet, (pane) => pane.textContent), '', `${button}: no move shown`);
+    }
+    await sayNothing();
+    const shownBefore = await p.page.$eval('#search-summary', (summary) => summary.textContent);
+    await p.click('d2');
+    await p.click('d4');
     await p.page.waitForFunction(() => document.getElementById('board-check').className === 'differ');
-    assert.match(await p.message(), /^Morvane searched another board than the one shown here, so its move is neither played nor shown\./);
-    assert.equal(await p.plies(), 1, 'no move played');
+    assert.match(await p.message(), said);
+    assert.equal(await p.plies(), 3, 'no move played');
     await snap(p, 'another-board');
-    assert.equal(await p.page.$eval('#search-summary', (s) => s.dataset.bestmove ?? null), null, 'none shown');
+    assert.equal(await p.page.$eval('#search-summary', (s) => s.textContent), shownBefore, 'its move not shown');
     await p.close();
   });
 
