@@ -23,10 +23,11 @@ import {
 } from './draw.js';
 import { Engine } from './engine.js';
 import {
-  asNewGame, chessOf, endOf, entriesOfMove, flipBoard, gameOfFen, gameOfLinkFragment, gameOfPgn, gameOfRecord,
-  historyEntry, isWorthKeeping, linkOf, pgnFile, pgnOf, playMove, recordOf, resign, showPly, shownPly, START_FEN,
+  asNewGame, chessOf, endOf, entriesOfMove, flipBoard, gameOfFen, gameOfLinkFragment, gameOfRecord,
+  historyEntry, isWorthKeeping, linkOf, pgnFile, pgnFileOfRecord, pgnOf, playMove, recordOf, resign, showPly, shownPly, START_FEN,
   startGame, takeBack, turnAfter,
 } from './game.js';
+import { importPgn, importSentences, textOfFile } from './importing.js';
 import { listenToPerson, onBoardInput } from './input.js';
 import {
   gameOfLink, keepSetting, listGames, migrateOlder, readGame, removeItem, restoreItem, scopeOf, setting, writeGame,
@@ -345,10 +346,7 @@ function undoDelete() {
 
 const today = () => new Date().toISOString().slice(0, 10);
 
-function pgnOfItem(item) {
-  const { game } = gameOfRecord(item.record);
-  return game ? pgnFile(game, { today: item.record.created.slice(0, 10).replaceAll('-', '.'), engineName: engine.name }) : null;
-}
+const pgnOfItem = (item) => pgnFileOfRecord(item.record, engine.name);
 
 function downloadItem(key) {
   const item = listGames(scope).find?.((listed) => listed.key === key);
@@ -378,6 +376,34 @@ function savePgn() {
   download(pgnFile(state.game, { today: today().replaceAll('-', '.'), engineName: engine.name }), name,
     'application/x-chess-pgn');
   say(`The game is saved as ${name}.`);
+}
+
+// --- PGN in: the games of a text or a file into the list ------------------------------------------
+
+// Keeps the games of a PGN text in the list, showing how far it has got after a moment; one game
+// alone is opened. empty: what is said when the text holds nothing.
+async function loadPgn(text, empty) {
+  if (!text.trim()) {
+    say(empty);
+    return;
+  }
+  if ($('load-pgn').hasAttribute('aria-busy')) return;
+  for (const id of ['load-pgn', 'open-pgn-file']) $(id).setAttribute('aria-busy', 'true');
+  const progress = $('pgn-progress');
+  const shownAfter = performance.now() + 300;
+  say('Reading the PGN…');
+  const outcome = await importPgn(scope, text, {
+    onProgress(share) {
+      progress.value = share;
+      progress.hidden = performance.now() < shownAfter;
+    },
+  });
+  progress.hidden = true;
+  for (const id of ['load-pgn', 'open-pgn-file']) $(id).removeAttribute('aria-busy');
+  const only = outcome.read === 1 && !outcome.problems.length ? (outcome.added[0] ?? outcome.already[0]) : null;
+  if (only) openKept(only.id, 'The game from the PGN', 'push');
+  else drawGameList();
+  say(importSentences(outcome));
 }
 
 // --- Heard: a short sound for each move, which the person may turn off -------------------------
@@ -444,7 +470,13 @@ $('copy-link').addEventListener('click', () => {
 });
 for (const box of [$('pgn'), $('fen')]) box.addEventListener('input', () => { box.dataset.edited = 'yes'; });
 $('start-fen').addEventListener('click', () => changeGame(gameOfFen($('fen').value)));
-$('load-pgn').addEventListener('click', () => changeGame(gameOfPgn($('pgn').value)));
+$('load-pgn').addEventListener('click', () => loadPgn($('pgn').value, 'The PGN box is empty: paste a game into it first.'));
+$('open-pgn-file').addEventListener('click', () => $('pgn-file').click());
+$('pgn-file').addEventListener('change', async () => {
+  const texts = await Promise.all([...$('pgn-file').files].map(textOfFile));
+  $('pgn-file').value = '';
+  loadPgn(texts.join('\n\n'), 'That file holds no game.');
+});
 $('games').addEventListener('click', (event) => {
   const button = event.target.closest('button[data-action]');
   if (!button) return;

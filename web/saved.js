@@ -54,8 +54,12 @@ function isRecord(item) {
     typeof item.link === 'string' && Number.isInteger(item.loadedPlies) && item.loadedPlies >= 0 &&
     typeof item.result === 'string' && typeof item.opening === 'string' &&
     item.tags !== null && typeof item.tags === 'object' && !Array.isArray(item.tags) &&
-    Object.values(item.tags).every((value) => typeof value === 'string');
+    Object.values(item.tags).every((value) => typeof value === 'string') && isEnded(item.ended ?? null);
 }
+
+// A record's end given by a PGN (game.js): none, or a result with the Termination's words.
+const isEnded = (ended) => ended === null ||
+  (['1-0', '0-1', '1/2-1/2'].includes(ended?.result) && typeof ended.termination === 'string');
 
 // Every game of the page, the newest change first: { key, record } or { key, unreadable,
 // text }, or { refused }.
@@ -83,18 +87,18 @@ export function readGame(scope, id) {
   });
 }
 
-// Writes record as game record.id, whose item the tab last wrote at revision (0: never):
-// { revision } for the item's new revision; { conflict } when the item has changed since
-// (another tab played on), nothing written; or { refused } with a sentence, and { full }
-// when the browser's storage is full.
-export function writeGame(scope, record, revision) {
+// Writes record as game record.id, whose item the tab last wrote at revision (0: never),
+// changed at updated (now by default): { revision } for the item's new revision; { conflict }
+// when the item has changed since (another tab played on), nothing written; or { refused }
+// with a sentence, and { full } when the browser's storage is full.
+export function writeGame(scope, record, revision, updated = new Date().toISOString()) {
   return stored((storage) => {
     const key = gameKey(scope, record.id);
     const text = storage.getItem(key);
     const now = text === null ? 0 : (readItem(text).record?.revision ?? -1);
     if (now !== revision) return { conflict: true };
     const next = revision + 1;
-    storage.setItem(key, JSON.stringify({ format: FORMAT, revision: next, updated: new Date().toISOString(), ...record }));
+    storage.setItem(key, JSON.stringify({ format: FORMAT, revision: next, updated, ...record }));
     return { revision: next };
   });
 }

@@ -1,6 +1,7 @@
 // The page to play Morvane, in Debian's headless Chromium, used as a player uses it, under
-// Node.js's own test runner: playing (play.mjs), the list of games (games.mjs), what is heard
-// and seen beside the game (heard.mjs), and the page as a site serves it (site.mjs). The
+// Node.js's own test runner: playing (play.mjs), the list of games (games.mjs), PGN in and out
+// (pgn.mjs), what is heard and seen beside the game (heard.mjs), and the page as a site serves
+// it (site.mjs). The
 // harness, with its checks after every move, is player.mjs. Screenshots at six sizes, light and dark, are left in SCREENSHOT-FOLDER for a
 // person to look at.
 //
@@ -11,6 +12,7 @@ import { chromium, openContexts, site, stats } from './player.mjs';
 
 await import('./play.mjs');
 await import('./games.mjs');
+await import('./pgn.mjs');
 await import('./heard.mjs');
 await import('./site.mjs');
 

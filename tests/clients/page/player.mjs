@@ -218,9 +218,11 @@ export class Player {
     await this.page.click('#start-fen');
   }
 
+  // Loads pgn from the PGN box, and waits until its games are read.
   async loadPgn(pgn) {
     await this.setField('pgn', pgn);
     await this.page.click('#load-pgn');
+    await this.page.waitForFunction(() => !document.getElementById('load-pgn').hasAttribute('aria-busy'));
   }
 
   promotionDialogOpen() {
