@@ -1,19 +1,22 @@
 // The game as one value, and every change of it as a function from one game to the next.
 // A game is { id, created, startFen, moves, person, tags, orientation, link, loadedPlies,
-// resigned, ended, shown }: its name in the list of games and the time it began, the start
-// position, the moves since in UCI notation, the colour the person plays ('w' or 'b'), the
-// PGN tags (without Result, SetUp and FEN, which follow from the game), the colour at the
-// board's foot, the link it was started from ('' for none), how many of its moves it came
-// with (from a PGN or a link), the colour that resigned (null: none), the end a PGN gave it
-// that its moves do not show (null, or { result, termination }: a resignation, a time
-// forfeit, a draw agreed, as the PGN's Result and Termination tags said it), and the number
-// of moves shown while looking back (null: the latest position). A game value is never
+// resigned, ended, shown, hints, clock, flagged }: its name in the list of games and the time
+// it began, the start position, the moves since in UCI notation, the colour the person plays
+// ('w' or 'b'), the PGN tags (without Result, SetUp and FEN, which follow from the game), the
+// colour at the board's foot, the link it was started from ('' for none), how many of its
+// moves it came with (from a PGN or a link), the colour that resigned (null: none), the end a
+// PGN gave it that its moves do not show (null, or { result, termination }: a resignation, a
+// time forfeit, a draw agreed, as the PGN's Result and Termination tags said it), the number
+// of moves shown while looking back (null: the latest position), the plies at which the
+// person asked Morvane for a hint (hint.js), in order, the game's clock (clock.js; null
+// without a time control) and the colour whose time ran out (null: none). A game value is never
 // changed, so it can be drawn, kept and compared freely.
 //
 // Each value has its line beside it: the SAN of each move and the FEN after each, made once
 // when the value is made from the one before (one move more or fewer), so that an update
 // never plays the game again from its start.
 import { Chess, DEFAULT_POSITION } from './vendor/chess.js/chess.js';
+import { readClock, timeoutEnd } from './clock.js';
 import { OPENING_PLIES, pgnText } from './pgn.js';
 import { gameEnd, positionProblem } from './rules.js';
 import { gameOfLink, linkFragment } from './saved.js';
@@ -26,7 +29,8 @@ const DERIVED_TAGS = ['Result', 'SetUp', 'FEN'];
 const ROSTER = { Event: '?', Site: '?', Date: '????.??.??', Round: '?', White: '?', Black: '?' };
 // The tags in which a PGN the page writes carries what it keeps of a game beyond the moves and
 // the usual tags (pgnOf), read back by recordOfPgn.
-const PAGE_TAGS = ['MorvanePlayer', 'MorvaneLoaded', 'MorvaneBoard', 'MorvaneLink', 'MorvaneCreated'];
+const PAGE_TAGS = ['MorvanePlayer', 'MorvaneLoaded', 'MorvaneCreated', 'MorvaneHints', 'MorvaneClock', 'MorvaneBoard',
+  'MorvaneLink'];
 // The page's name for the person in the PGN files it writes (pgnFile).
 const PERSON_NAME = 'Player';
 const DECISIVE = { '1-0': 'w', '0-1': 'b', '1/2-1/2': null };
@@ -111,7 +115,8 @@ export function endOf(game) {
     const winner = game.resigned ? other(game.resigned) : null;
     ends.set(game, game.resigned
       ? { result: winner === 'w' ? '1-0' : '0-1', winner, reason: 'resignation' }
-      : gameEnd(chessOf(game), repeated(game)) ?? givenEnd(game.ended));
+      : gameEnd(chessOf(game), repeated(game)) ??
+        (game.flagged && timeoutEnd(fenAt(game, game.moves.length), game.flagged)) ?? givenEnd(game.ended));
   }
   return ends.get(game);
 }
@@ -141,7 +146,8 @@ export function newGameId(now = Date.now()) {
 // them unless told).
 export function startGame(fen, {
   person = null, moves = [], tags = {}, link = '', orientation = null, loadedPlies = moves.length,
-  resigned = null, ended = null, id = newGameId(), created = new Date().toISOString(),
+  resigned = null, ended = null, id = newGameId(), created = new Date().toISOString(), hints = [], clock = null,
+  flagged = null,
 } = {}) {
   const problem = positionProblem(fen);
   if (problem) return { problem: `That position cannot start a game: ${problem}.` };
@@ -151,7 +157,8 @@ export function startGame(fen, {
   const game = {
     id, created, startFen: fen, moves: line.uci, person: colour, tags: ownTags(tags),
     orientation: orientation ?? colour, link, loadedPlies: Math.min(loadedPlies, moves.length), resigned, ended,
-    shown: null,
+    shown: null, hints: Array.isArray(hints) ? hints.filter(Number.isInteger) : [],
+    clock: readClock(clock), flagged: ['w', 'b'].includes(flagged) ? flagged : null,
   };
   lines.set(game, { sans: line.sans, fens: line.fens });
   return { game };
@@ -161,7 +168,7 @@ export function startGame(fen, {
 // side, with the move's SAN: { game, san }, or null when it is not legal there or the game
 // is over. A position looked back at stays shown.
 export function playMove(game, move) {
-  if (game.resigned || game.ended) return null;
+  if (game.resigned || game.flagged || game.ended) return null;
   const made = playIn(new Chess(fenAt(game, game.moves.length)), move);
   if (!made) return null;
   const line = lineOf(game);
@@ -180,7 +187,7 @@ function cut(game, plies, changes = {}) {
 
 // Whether the person has a move of theirs to take back.
 export function canTakeBack(game) {
-  return !game.resigned && game.moves.some((move, ply) => turnAfter(game, ply) === game.person);
+  return !game.resigned && !game.flagged && game.moves.some((move, ply) => turnAfter(game, ply) === game.person);
 }
 
 // The game back at the person's last move: the engine's reply (if any) and that move go,
@@ -265,25 +272,49 @@ export const isPersonsGame = (game) => !namesPlayers(game.tags) || game.moves.le
 // What the page keeps of the game in the list (saved.js), with its result and first moves
 // for the list to show without playing it again.
 export function recordOf(game) {
-  const { id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned, ended } = game;
+  const {
+    id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned, ended, hints, clock, flagged,
+  } = game;
   return {
-    id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned, ended,
+    id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned, ended, hints, clock, flagged,
     result: endOf(game)?.result ?? '*', opening: openingOf(game),
   };
 }
 
 // The game of a kept record: { game } or { problem }. Records kept before games had an end
 // given by a PGN have none.
-export function gameOfRecord({ id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned, ended }) {
+export function gameOfRecord({
+  id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned, ended, hints, clock, flagged,
+}) {
   return startGame(startFen, {
-    id, created, person, moves, tags, orientation, link, loadedPlies, resigned, ended: ended ?? null,
+    id, created, person, moves, tags, orientation, link, loadedPlies, resigned, ended: ended ?? null, hints, clock, flagged,
   });
+}
+
+// The game with its clock as clock (clock.js), the same game otherwise.
+export function withClock(game, clock) {
+  const next = { ...game, clock };
+  lines.set(next, lineOf(game));
+  return next;
+}
+
+// The game once colour's time has run out, or as it was when it is already over.
+export function timeUp(game, colour) {
+  if (endOf(game)) return game;
+  return cut(game, game.moves.length, { flagged: colour });
+}
+
+// The game noting that the person asked for a hint at its latest position.
+export function withHint(game) {
+  const next = { ...game, hints: [...game.hints, game.moves.length] };
+  lines.set(next, lineOf(game));
+  return next;
 }
 
 // A game worth keeping: one with a move, or one that came from somewhere (a link, a PGN, a
 // FEN). An untouched new game is not kept, so the list holds no empty games.
 export const isWorthKeeping = (game) => game.moves.length > 0 || game.link !== '' ||
-  game.startFen !== START_FEN || Object.keys(game.tags).length > 0 || game.resigned !== null;
+  game.startFen !== START_FEN || Object.keys(game.tags).length > 0 || game.resigned !== null || game.flagged !== null;
 
 // A link's fragment for the game: its start position and moves.
 export const linkOf = (game) => linkFragment(game.startFen, game.moves);
@@ -324,8 +355,20 @@ const isTime = (text) => typeof text === 'string' && /^\d{4}-\d\d-\d\dT/.test(te
 // The tags a PGN of the game gives the end end (endOf) in Termination, or null.
 function terminationOf(game, end) {
   if (end?.reason === 'resignation') return `${colourName(game.resigned)} resigned`;
+  if (end?.reason === 'time') return timeRanOut(game.flagged);
   return end?.termination || null;
 }
+const timeRanOut = (colour) => `${colourName(colour)}'s time ran out`;
+
+// A clock (clock.js) in a tag: its base, increment, each side's time left and when the side
+// to move's time started running ('-': stopped), in ms.
+const clockText = ({ base, increment, left, since }) => `${base} ${increment} ${left.w} ${left.b} ${since ?? '-'}`;
+function clockOfText(text = '') {
+  const [base, increment, w, b, since] = text.split(' ').map(Number);
+  return readClock({ base, increment, left: { w, b }, since });
+}
+// A clock's time control as PGN's TimeControl tag has it: seconds, and the increment.
+const timeControlOf = ({ base, increment }) => `${base / 1000}+${increment / 1000}`;
 
 // The page's own tags for the game ([name, value] pairs).
 function pageTagsOf(game) {
@@ -334,6 +377,8 @@ function pageTagsOf(game) {
     tags.push(['MorvanePlayer', colourName(game.person)]);
     if (game.loadedPlies > 0) tags.push(['MorvaneLoaded', String(game.loadedPlies)]);
     tags.push(['MorvaneCreated', game.created]);
+    if (game.hints.length) tags.push(['MorvaneHints', game.hints.join(' ')]);
+    if (game.clock) tags.push(['MorvaneClock', clockText(game.clock)]);
   }
   if (game.orientation !== game.person) tags.push(['MorvaneBoard', colourName(game.orientation)]);
   if (game.link) tags.push(['MorvaneLink', game.link]);
@@ -348,6 +393,7 @@ export function pgnOf(game, extraTags = {}) {
   for (const [name, value] of Object.entries(extraTags)) if (/^[?.]*$/.test(tags[name] ?? '')) tags[name] = value;
   tags.Result = end?.result ?? '*';
   tags.Termination ??= terminationOf(game, end) ?? undefined;
+  if (game.clock && isPersonsGame(game)) tags.TimeControl ??= timeControlOf(game.clock);
   if (tags.Termination === undefined) delete tags.Termination;
   return pgnText([...Object.entries(tags), ...pageTagsOf(game)], [...movetextWords(game.startFen, sansOf(game)), tags.Result]);
 }
@@ -371,9 +417,9 @@ export function pgnFileOfRecord(record, engineName) {
 }
 
 // The tags of a record without the placeholders of the seven usual tags ("?"), and, for the
-// person's game, without what pgnFile filled in: the person's name and Morvane's, and the
-// date it began.
-function ownTagsOf(tags, person, created) {
+// person's game, without what the page filled in: the person's name and Morvane's and the date
+// it began (pgnFile), the time control of its clock (pgnOf).
+function ownTagsOf(tags, person, created, clock = null) {
   const kept = Object.fromEntries(Object.entries(tags).filter(([name, value]) =>
     ROSTER[name] !== value && !DERIVED_TAGS.includes(name) && !PAGE_TAGS.includes(name)));
   if (person && kept[colourName(person)] === PERSON_NAME) {
@@ -381,6 +427,7 @@ function ownTagsOf(tags, person, created) {
     if (/^Morvane\b/.test(kept[colourName(other(person))] ?? '')) delete kept[colourName(other(person))];
     if (kept.Date === tagDate(created)) delete kept.Date;
   }
+  if (person && clock && kept.TimeControl === timeControlOf(clock)) delete kept.TimeControl;
   return kept;
 }
 
@@ -394,20 +441,23 @@ export function recordOfPgn(read, { id = newGameId(), created = new Date().toISO
   const loadedPlies = person ? Math.min(moves.length, Number.parseInt(given.MorvaneLoaded, 10) || 0) : moves.length;
   const side = person ?? turnAfter({ startFen }, moves.length);
   const began = person && isTime(given.MorvaneCreated) ? given.MorvaneCreated : created;
-  const tags = ownTagsOf(given, person, began);
+  const clock = person ? clockOfText(given.MorvaneClock) : null;
+  const tags = ownTagsOf(given, person, began, clock);
   const result = given.Result ?? '*';
-  let resigned = null, ended = null;
+  let resigned = null, flagged = null, ended = null;
   if (!end && result in DECISIVE) {
     const termination = tags.Termination ?? '';
     delete tags.Termination;
     const loser = DECISIVE[result] && other(DECISIVE[result]);
-    if (person === loser && termination === `${colourName(loser)} resigned`) resigned = loser;
+    if (person && person === loser && termination === `${colourName(loser)} resigned`) resigned = loser;
+    else if (person && ['w', 'b'].some((colour) => termination === timeRanOut(colour))) flagged = colourOfName(termination.split("'")[0]);
     else ended = { result, termination };
   }
+  const hints = person && given.MorvaneHints ? given.MorvaneHints.split(' ').map(Number).filter(Number.isInteger) : [];
   return {
     id, created: began, startFen, moves, person: side, tags, orientation: colourOfName(given.MorvaneBoard) ?? side,
-    link: given.MorvaneLink ?? '', loadedPlies, resigned, ended, result: end?.result ?? (result in DECISIVE ? result : '*'),
-    opening: openingText(startFen, sans, moves.length),
+    link: given.MorvaneLink ?? '', loadedPlies, resigned, ended, hints, clock, flagged,
+    result: end?.result ?? (result in DECISIVE ? result : '*'), opening: openingText(startFen, sans, moves.length),
   };
 }
 
@@ -427,6 +477,11 @@ export function endText(game, end = endOf(game)) {
   if (end.reason === 'result') {
     const how = end.winner ? `${colourName(end.winner)} wins` : 'Drawn';
     return `${how} (${result})${end.termination ? `: ${end.termination}` : ''}.`;
+  }
+  if (end.reason === 'time') {
+    const whose = game.flagged === game.person ? 'Your' : 'Morvane\'s';
+    const outcome = !end.winner ? 'a draw, as the other side cannot checkmate' : end.winner === game.person ? 'you win' : 'Morvane wins';
+    return `${whose} time ran out: ${outcome} (${result}).`;
   }
   if (end.reason !== 'checkmate') return `Draw by ${end.reason} (${result}).`;
   // A game that came finished (from a PGN, say) was not played against Morvane here.

@@ -15,8 +15,9 @@ const { readPgn, readPgnInPieces } = await load('pgn.js');
 const { importPgn, importSentences, textOfFile } = await load('importing.js');
 const {
   endText, gameOfLinkFragment, gameOfRecord, identityOf, isPersonsGame, linkOf, pgnFileOfRecord, playMove, recordOf, recordOfPgn, resign,
-  startGame, START_FEN,
+  startGame, START_FEN, timeUp, withClock, withHint,
 } = await load('game.js');
+const { clockOf } = await load('clock.js');
 const { entryOf } = await load('view.js');
 const { listGames, writeGame } = await load('saved.js');
 
@@ -157,7 +158,7 @@ test('a game that cannot be read is told with its number, in the page\'s own wor
 });
 
 // The games a player keeps: played here against Morvane, resigned, mated, from a FEN and a
-// link, and another's game loaded and played on.
+// link, another's game loaded and played on, and on a clock with hints asked, flagged.
 function playedGames() {
   const play = (game, moves) => moves.reduce((before, move) => playMove(before, move).game, game);
   const fresh = (options) => startGame(START_FEN, { loadedPlies: 0, moves: [], ...options }).game;
@@ -170,6 +171,8 @@ function playedGames() {
     { ...startGame('4k3/8/8/8/8/8/4P3/4K3 w - - 0 1', { loadedPlies: 0 }).game, orientation: 'b' },
     gameOfLinkFragment(linkOf(play(fresh({}), ['c2c4']))).game,
     play(gameOfRecord(operaMidway).game, ['c4b5']),
+    timeUp(withHint(play(withClock(fresh({ person: 'b' }), { ...clockOf({ base: 300000, increment: 2000 }), since: 1767000000000 }),
+      ['e2e4', 'c7c5'])), 'b'),
   ].map(recordOf);
 }
 
@@ -180,7 +183,7 @@ test('the whole list, downloaded and loaded back, is the same list; loaded again
   const download = () => fileOf(listGames(scope).map((item) => item.record));
   const first = download();
   const before = listGames(scope).map((item) => entryOf(item));
-  const played = kept.slice(0, 6).map((record) => entryOf({ record }));
+  const played = kept.slice(0, 7).map((record) => entryOf({ record }));
   assert.deepEqual(played.map((entry) => [entry.players, entry.result]).sort(), [
     ['Paul Morphy – Duke Karl of Brunswick and Count Isouard', 'in progress'],
     ['You (Black) against Morvane', '1–0, you resigned'],
@@ -188,6 +191,7 @@ test('the whole list, downloaded and loaded back, is the same list; loaded again
     ['You (White) against Morvane', 'in progress'],
     ['You (White) against Morvane', 'in progress'],
     ['You (Black) against Morvane', 'in progress'],
+    ['You (Black) against Morvane', '1–0'],
   ].sort(), 'the person\'s games and another\'s played on');
 
   const again = await importPgn(scope, first);
@@ -198,6 +202,9 @@ test('the whole list, downloaded and loaded back, is the same list; loaded again
   assert.equal(loaded.added.length, kept.length);
   assert.deepEqual(listGames(scope).map((item) => entryOf(item)), before, 'the same list, in the same order');
   assert.equal(download(), first, 'the same text, byte for byte');
+  const flagged = first.split(/\n\n(?=\[)/).find((game) => game.includes('MorvaneClock'));
+  for (const tag of ['[Termination "Black\'s time ran out"]', '[TimeControl "300+2"]', '[MorvaneHints "2"]',
+    '[MorvaneClock "300000 2000 300000 300000 1767000000000"]']) assert.ok(flagged.includes(tag), `${tag} in ${flagged}`);
   for (const record of listGames(scope).map((item) => item.record)) {
     const original = kept.find((game) => identityOf(game) === identityOf(record));
     assert.deepEqual(withoutName(record), withoutName(original), record.opening);

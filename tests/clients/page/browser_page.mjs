@@ -1,7 +1,8 @@
 // The page to play Morvane, in Debian's headless Chromium, used as a player uses it, under
 // Node.js's own test runner: playing (play.mjs), the list of games (games.mjs), PGN in and out
-// (pgn.mjs), what is heard and seen beside the game (heard.mjs), and the page as a site serves
-// it (site.mjs). The
+// (pgn.mjs), what is heard and seen beside the game (heard.mjs), the players' material, the
+// opening, the hint, the review, the clock and the themes (beside.mjs), and the page as a site
+// serves it (site.mjs). The
 // harness, with its checks after every move, is player.mjs. Screenshots at six sizes, light and dark, are left in SCREENSHOT-FOLDER for a
 // person to look at.
 //
@@ -14,6 +15,7 @@ await import('./play.mjs');
 await import('./games.mjs');
 await import('./pgn.mjs');
 await import('./heard.mjs');
+await import('./beside.mjs');
 await import('./site.mjs');
 
 after(async () => {
