@@ -11,7 +11,7 @@ import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { Chess } from 'chess.js';
 import { largePgn } from '../../web/pgn/large.mjs';
-import { Player } from './player.mjs';
+import { Player, screenshots } from './player.mjs';
 
 const corpus = (file) => fileURLToPath(new URL(`../../web/pgn/${file}`, import.meta.url));
 const today = () => new Date().toISOString().slice(0, 10);
@@ -108,8 +108,13 @@ describe('PGN in and out', { concurrency: 2 }, () => {
         };
         requestAnimationFrame(frame);
       });
-      const said = await openFiles(p, [file]);
+      const reading = openFiles(p, [file]);
+      await p.page.waitForSelector('#pgn-progress:not([hidden])', { timeout: 30000 });
+      await p.page.screenshot({ path: path.join(screenshots, 'pgn-import-progress.png') });
+      const said = await reading;
       assert.match(said, /^9,000 games read: [\d,]+ added to your list\./);
+      await p.page.$eval('#message', (message) => message.scrollIntoView({ block: 'start' }));
+      await p.page.screenshot({ path: path.join(screenshots, 'pgn-import-done.png') });
       const seen = await p.page.evaluate(() => window.seen);
       assert.ok(seen.progress, 'the progress was shown');
       console.log(`a file of 9,000 games (${(fs.statSync(file).size / 1e6).toFixed(1)} MB): ${seen.frames} frames drawn ` +
