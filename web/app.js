@@ -30,6 +30,7 @@ import {
 import { afterMove, clockOf, controlOf, drawClocks, started, stopped, timeLeft } from './clock.js';
 import { drawHint, hintOf, isHintFor } from './hint.js';
 import { importPgn, importSentences, textOfFile } from './importing.js';
+import { drawReview, review } from './review.js';
 import { listenToPerson, onBoardInput } from './input.js';
 import { drawSides } from './material.js';
 import { drawOpening, listedOpening, openingOfGame } from './openings.js';
@@ -55,6 +56,7 @@ const state = {
   deleted: null,     // the game deleted last, for an undo: { key, text, words }
   hint: null,        // Morvane's hint for the person (hint.js), shown while its position is
   hinting: false,    // the engine is asked for a hint
+  review: null,      // the review of the game (review.js): { stop, rows, planned, done }
 };
 
 // The engine starts at once; until it has answered "readyok" the page says so and takes no
@@ -158,6 +160,44 @@ function chosenClock() {
   return clockOf(control);
 }
 
+// --- The review ----------------------------------------------------------------------------------
+
+// Reviews the game as it stands, in the background: the engine is asked only while the game's
+// own search and a hint leave it free; the board takes moves throughout.
+async function startReview() {
+  stopReview();
+  const stop = new AbortController();
+  const shown = state.review = { stop, rows: [], planned: 0, done: false };
+  drawReview(shown);
+  try {
+    const rows = await review(state.game, {
+      think: (fen, moves) => engine.think(fen, moves),
+      free: () => state.engineReady && !state.thinking && !state.hinting,
+      signal: stop.signal,
+      progress(rows, planned) {
+        Object.assign(shown, { rows, planned });
+        drawReview(shown);
+      },
+    });
+    if (!rows) return;
+    shown.done = true;
+    drawReview(shown);
+    announce(document.getElementById('review-summary').textContent);
+  } catch {
+    if (state.review === shown) stopReview();  // the engine's failure is said in the status
+  }
+}
+
+// Stops the review under way, at once: its search is given up, its pane emptied.
+function stopReview() {
+  if (!state.review) return;
+  const { stop, done } = state.review;
+  state.review = null;
+  stop.abort();
+  if (!done && !state.thinking && !state.hinting) engine.giveUp();
+  drawReview(null);
+}
+
 // "Ask Morvane": the engine's move for the person's position, shown as a hint and noted in the
 // game's record. The answer counts only for the position it was asked in: a move played, a
 // change of game or a step back meanwhile gives it up or drops it.
@@ -224,6 +264,7 @@ function startAfresh() {
   state.promotion = null;
   state.hint = null;
   state.hinting = false;
+  stopReview();
   dropMoveInput();
   say('');
   showSearch(null);
@@ -633,6 +674,8 @@ $('games').addEventListener('click', (event) => {
 });
 $('undo-delete').addEventListener('click', undoDelete);
 $('hint').addEventListener('click', askMorvane);
+$('review').addEventListener('click', startReview);
+drawReview(null);
 $('download-all').addEventListener('click', downloadAll);
 $('storage-download').addEventListener('click', downloadAll);
 // The board takes no move while it is not the person's turn: a click on it says why.

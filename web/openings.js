@@ -68,7 +68,7 @@ export function loadOpenings(fetchFile = (file) => fetch(file)) {
     if (!response.ok) throw new Error(`${TABLE_FILE}: HTTP ${response.status}`);
     return response.text();
   }).then(readTable);
-  loading.catch(() => { loading = null; });  // a later wish tries again
+  loading.catch(() => setTimeout(() => { loading = null; }, 30000));  // a wish after that tries again
   return loading;
 }
 

@@ -6,18 +6,20 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { Chess } from 'chess.js';
-import { axePath, pause, Player, screenshots } from './player.mjs';
+import { axePath, pause, Player, random, screenshots } from './player.mjs';
 
 const SIZES = [[390, 844, 'phone'], [1280, 900, 'desktop']];
 const VALUE = { p: 1, n: 3, b: 3, r: 5, q: 9, k: 0 };
 
-// Screenshots of the page as it stands at each size, named beside-WHAT-SIZE.png.
-export async function shoot(p, what) {
+// Screenshots of the page as it stands at each size, named beside-WHAT-SIZE.png: its top, or
+// with the element of selector shown in the middle.
+async function shoot(p, what, selector = null) {
   fs.mkdirSync(screenshots, { recursive: true });
   const before = p.page.viewport();
   for (const [width, height, size] of SIZES) {
     await p.page.setViewport({ width, height });
-    await p.page.evaluate(() => window.scrollTo(0, 0));
+    await p.page.evaluate((shown) => (shown ? document.querySelector(shown).scrollIntoView({ block: 'center' })
+      : window.scrollTo(0, 0)), selector);
     await pause(300);
     await p.page.screenshot({ path: path.join(screenshots, `beside-${what}-${size}.png`) });
   }
@@ -45,6 +47,21 @@ const listed = (p) => p.page.$$eval('#games li', (items) => items.map((item) => 
   text: `${item.querySelector('p.named')?.textContent ?? ''} ${item.querySelector('p').textContent.split(' · ').at(-1)}`,
   current: item.hasAttribute('aria-current'),
 })));
+
+// axe-core's findings on the page as it stands, light and dark (the page opened with bypassCSP,
+// since its own policy would refuse axe-core's script): 'id (scheme)' each.
+async function axeFindings(p, what) {
+  if (!await p.page.evaluate(() => Boolean(window.axe))) await p.page.addScriptTag({ path: axePath });
+  const found = [];
+  for (const scheme of ['light', 'dark']) {
+    await p.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+    const ids = await p.page.evaluate(async () => (await window.axe.run(document,
+      { runOnly: ['wcag2a', 'wcag2aa', 'wcag21aa', 'wcag22aa', 'best-practice'] })).violations.map((v) => v.id));
+    found.push(...ids.map((id) => `${id} (${what}, ${scheme})`));
+  }
+  await p.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+  return found;
+}
 
 const opening = (p) => p.page.$eval('#opening', (line) => line.textContent);
 
@@ -128,19 +145,16 @@ describe('Beside the game', { concurrency: 2 }, () => {
     assert.match(kept.board, /\bgreen\b/, 'remembered');
     assert.deepEqual(kept.chosen, ['green', 'staunty']);
     await p.page.$eval('#looks', (details) => { details.open = true; });
-    await p.page.addScriptTag({ path: axePath });
     const violations = [];
     for (const board of ['default', 'green', 'blue', 'chess-club']) {
       await p.page.select('#board-theme', board);
-      for (const scheme of ['light', 'dark']) {
-        await p.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
-        const found = await p.page.evaluate(async () => (await window.axe.run(document,
-          { runOnly: ['wcag2a', 'wcag2aa', 'wcag21aa', 'wcag22aa', 'best-practice'] })).violations.map((v) => v.id));
-        violations.push(...found.map((id) => `${id} (${board}, ${scheme})`));
-        if (board === 'chess-club') await shoot(p, `theme-${scheme}`);
-      }
+      violations.push(...await axeFindings(p, board));
     }
     assert.deepEqual(violations, []);
+    for (const scheme of ['light', 'dark']) {
+      await p.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+      await shoot(p, `theme-${scheme}`);
+    }
     await p.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
     await p.close();
   });
@@ -183,7 +197,7 @@ describe('Beside the game', { concurrency: 2 }, () => {
   });
 
   test('A clock: the time control chosen, each side\'s clock on its own turn, kept over a reload; a flag fall ends the game', async () => {
-    const p = await Player.open();
+    const p = await Player.open('', { bypassCSP: true });
     const clocks = () => p.page.$$eval('.player', (rows) => Object.fromEntries(rows.map((row) => {
       const clock = row.querySelector('.clock');
       const [minutes, seconds] = clock.textContent.split(':').map(Number);
@@ -203,6 +217,7 @@ describe('Beside the game', { concurrency: 2 }, () => {
     assert.ok(shown.w.running && shown.w.left < 299, `the person's clock runs again: ${JSON.stringify(shown)}`);
     assert.ok(shown.b.left > 295 && shown.b.left <= 300, 'Morvane took its moment on its own clock');
     await shoot(p, 'clock');
+    assert.deepEqual(await axeFindings(p, 'a running clock'), []);
     const before = await clocks();
     await p.goto('');
     const after = await clocks();
@@ -222,6 +237,76 @@ describe('Beside the game', { concurrency: 2 }, () => {
     await p.goto('');
     assert.equal(await p.status(), 'Your time ran out: Morvane wins (0–1).', 'kept over a reload');
     assert.match((await p.games()).find((entry) => entry.current).text, /· 0–1 ·/);
+    await p.close();
+  });
+
+  test('A review: Morvane\'s move beside each of the player\'s, its share, in the background; it stops when the player leaves', async () => {
+    const p = await Player.open('', { bypassCSP: true });
+    await p.page.select('#side', 'b');  // Morvane plays White's first move from the start
+    await p.settled(1);
+    const first = await p.page.$eval('#search-summary', (summary) => summary.dataset.bestmove);
+    const reviewed = () => p.page.evaluate(() => ({
+      summary: document.getElementById('review-summary').textContent,
+      rows: [...document.querySelectorAll('#review-moves li')].map((item) => item.textContent),
+      progress: [document.getElementById('review-progress').value, document.getElementById('review-progress').max],
+    }));
+    const finished = () => p.page.waitForFunction(() => document.getElementById('review-progress').dataset.done === 'true',
+      { timeout: 60000 });
+    // A finished game of White's, from a PGN: each of White's moves reviewed.
+    const pgn = '1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 *';
+    await p.loadPgn(pgn);
+    await p.settled(10);
+    await p.page.click('#review');
+    await finished();
+    const { summary, rows, progress } = await reviewed();
+    const reference = new Chess();
+    reference.loadPgn(pgn);
+    const played = reference.history({ verbose: true });
+    assert.equal(rows.length, 5, 'one row for each of White\'s moves');
+    assert.deepEqual(progress, [5, 5]);
+    let agreed = 0;
+    rows.forEach((row, index) => {
+      const move = played[2 * index];
+      const [, number, san, theirs] = /^(\d+)\. (\S+): (?:Morvane's move too|Morvane would have played (\S+))$/.exec(row) ?? [];
+      assert.deepEqual([Number(number), san], [index + 1, move.san], row);
+      const position = new Chess(move.before);
+      assert.ok(position.moves().includes(theirs ?? san), `${row}: a legal move there`);
+      agreed += theirs ? 0 : 1;
+    });
+    assert.equal(summary, `Morvane would have played ${agreed} of your 5 moves (${Math.round((100 * agreed) / 5)}%).`);
+    const start = new Chess();
+    const firstSan = start.move({ from: first.slice(0, 2), to: first.slice(2, 4) }).san;
+    assert.match(rows[0], new RegExp(`^1\\. e4: ${firstSan === 'e4' ? "Morvane's move too" : `Morvane would have played ${firstSan.replace('+', '\\+')}`}$`),
+      'at the start, the move Morvane plays there itself');
+    await shoot(p, 'review', '#review-summary');
+    assert.deepEqual(await axeFindings(p, 'a review'), []);
+    // A long game: the board takes a move while the review runs, and leaving the game stops it.
+    const long = new Chess();
+    do {
+      long.reset();
+      while (long.history().length < 60 && !long.isGameOver()) {
+        const moves = long.moves({ verbose: true });
+        long.move(moves[random(moves.length)]);
+      }
+    } while (long.isGameOver());
+    await p.loadPgn(long.pgn());
+    await p.settled(long.history().length);
+    await p.page.click('#review');
+    const legal = long.moves({ verbose: true });
+    await p.play(long, legal[random(legal.length)]);  // the game's own search goes first
+    await p.page.waitForFunction(() => document.getElementById('review-progress').value > 0, { timeout: 30000 });
+    await p.page.click('#new-game');
+    await p.settled(0);
+    await pause(500);
+    const left = await reviewed();
+    assert.deepEqual([left.rows, left.progress[0]], [[], 0], 'the review stopped with the game left');
+    assert.match(left.summary, /^After a game/);
+    // A game of the list reviewed after it is opened from there.
+    await p.page.$$eval('#games button[data-action="open"]', (buttons) => buttons.find((b) => /1\. e4 e5 2\. Nf3 Nc6 3\. Bb5/.test(b.getAttribute('aria-label'))).click());
+    await p.settled(10);
+    await p.page.click('#review');
+    await finished();
+    assert.deepEqual((await reviewed()).rows, rows, 'the same review for the game from the list');
     await p.close();
   });
 });

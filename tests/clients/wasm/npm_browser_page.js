@@ -56,6 +56,19 @@ async function refusal() {
   }
 }
 
+// A worker that goes away without an error event (vanishing_worker.js closes itself): the
+// call that waits is refused, and the engine exits with 1; how long that took from "vanish".
+async function workerGone() {
+  const engine = await start({ worker: '/vanishing_worker.js' });
+  engine.send('isready');
+  await engine.read();
+  const began = performance.now();
+  engine.send('vanish');
+  const waiting = await engine.bestMove('position startpos').then(() => 'answered', (error) => error.message);
+  const code = await engine.exited;
+  return { waiting, code, milliseconds: performance.now() - began };
+}
+
 async function timeToUciok() {
   const begun = performance.now();
   const engine = await start();
@@ -85,4 +98,4 @@ async function model(seed, table) {
   }
 }
 
-window.checks = { session, bestMoves, abortAndExit, severalAtOnce, refusal, timeToUciok, model };
+window.checks = { session, bestMoves, abortAndExit, severalAtOnce, refusal, workerGone, timeToUciok, model };
