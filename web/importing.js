@@ -40,7 +40,7 @@ export async function importPgn(scope, text, { onProgress = () => {}, sliceMs = 
       outcome.already.push(known.get(identity));
       continue;
     }
-    const written = writeGame(scope, record, 0, now.toISOString());
+    const written = writeGame(scope, record, null, now.toISOString());
     if (written.refused) return { ...outcome, refused: written.full ? FULL : written.refused };
     known.set(identity, record);
     outcome.added.push(record);

@@ -55,7 +55,7 @@ const fileOf = (records) => records.map((record) => pgnFileOfRecord(record, ENGI
 // another's game the time it came into the list.
 function withoutName(record) {
   const rest = { ...record, id: 'a name of its own' };
-  for (const item of ['format', 'revision', 'updated']) delete rest[item];  // the list's, not the game's
+  for (const item of ['format', 'revision', 'stamp', 'after', 'updated']) delete rest[item];  // the list's, not the game's
   return isPersonsGame(rest) ? rest : { ...rest, created: 'when loaded' };
 }
 
@@ -179,7 +179,7 @@ function playedGames() {
 test('the whole list, downloaded and loaded back, is the same list; loaded again, nothing is added twice', async () => {
   freshStorage();
   const kept = [...playedGames(), ...FILES.flatMap((file) => recordsOf(corpus(file)))];
-  for (const record of kept) writeGame(scope, record, 0);
+  for (const record of kept) writeGame(scope, record, null);
   const download = () => fileOf(listGames(scope).map((item) => item.record));
   const first = download();
   const before = listGames(scope).map((item) => entryOf(item));

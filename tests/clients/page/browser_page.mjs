@@ -17,6 +17,7 @@ await import('./pgn.mjs');
 await import('./heard.mjs');
 await import('./beside.mjs');
 await import('./site.mjs');
+await import('./integrity.mjs');
 
 after(async () => {
   for (const context of openContexts) {
