@@ -27,14 +27,16 @@ import {
   historyEntry, isWorthKeeping, linkOf, pgnFile, pgnFileOfRecord, pgnOf, playMove, recordOf, resign, showPly, shownPly,
   START_FEN, startGame, takeBack, timeUp, turnAfter, withClock, withHint,
 } from './game.js';
-import { afterMove, clockOf, controlOf, drawClocks, started, stopped, timeLeft } from './clock.js';
+import {
+  afterMove, clockAsLeft, clockOf, controlOf, drawClocks, started, stoppedNote, stopped, timeLeft,
+} from './clock.js';
 import { drawHint, hintOf, isHintFor } from './hint.js';
 import { importPgn, importSentences, textOfFile } from './importing.js';
 import { drawReview, review } from './review.js';
 import { listenToPerson, onBoardInput } from './input.js';
 import { Keeper } from './keeping.js';
 import { drawSides } from './material.js';
-import { drawOpening, listedOpening, openingOfGame } from './openings.js';
+import { drawOpening, listedOpening, OPENING_PLIES, openingOfGame } from './openings.js';
 import {
   gameOfLink, keepSetting, listGames, migrateOlder, readGame, readItem, removeItem, restoreItem, scopeOf, setting,
   unkeptGames, versionOf,
@@ -85,20 +87,21 @@ function view() {
 function draw() {
   const shown = view();
   drawPage(shown, state.game.person);
-  drawBeside();
+  drawBeside(shown.mayMove);
   takeMovesAsAllowed();
   return shown;
 }
 
 // What stands beside the board for the position shown: the players with what they have
-// taken, and the opening's name (drawn again once the table of openings is there).
-function drawBeside() {
+// taken and their clocks, the opening's name (drawn again once the table of openings is
+// there), and the hint; mayMove: whether the person may move now (view.js).
+function drawBeside(mayMove = view().mayMove) {
   const game = state.game, ply = shownPly(game);
   drawSides(fenAt(game, ply), game.orientation, game.person);
   drawClock();
   drawOpening(game.id, (at) => fenAt(game, at), ply, drawNamed);
   const hint = isHintFor(state.hint, game) ? state.hint : null;
-  drawHint({ hint, asking: state.hinting, mayAsk: view().mayMove && !hint }, showArrow);
+  drawHint({ hint, asking: state.hinting, mayAsk: mayMove && !hint }, showArrow);
 }
 
 // --- The clock ------------------------------------------------------------------------------------
@@ -114,10 +117,12 @@ function drawClock() {
 // The game after a move by mover: its clock, if any, charged for the move and passed on.
 const timed = (game, mover) => (game.clock ? withClock(game, afterMove(game.clock, mover, Date.now())) : game);
 
-// The game with its clock started again from now (for the side to move), as when it is opened.
+// The game with its clock started again from now (for the side to move), as when it is opened:
+// as the page left it when it went away (its note), else from what was kept.
 function clockStarted(game) {
   if (!game.clock || endOf(game)) return game;
-  return withClock(game, started(stopped(game.clock, turnAfter(game), Date.now()), Date.now()));
+  const left = clockAsLeft(setting(scope, 'stopped-clock', ''), game.id, game.moves.length, game.clock);
+  return withClock(game, started(stopped(left, turnAfter(game), Date.now()), Date.now()));
 }
 
 // Each tick the clocks are drawn; the side to move whose time is up has lost (or drawn, when
@@ -140,7 +145,9 @@ setInterval(tick, 100);
 // kept so; it runs again when the page is back.
 window.addEventListener('pagehide', () => {
   if (!clockRuns(state.game)) return;
-  state.game = withClock(state.game, stopped(state.game.clock, turnAfter(state.game), Date.now()));
+  const game = state.game;
+  state.game = withClock(game, stopped(game.clock, turnAfter(game), Date.now()));
+  keepSetting(scope, 'stopped-clock', stoppedNote(game.id, game.moves.length, state.game.clock));
   keep();
 });
 window.addEventListener('pageshow', (event) => {
@@ -413,17 +420,20 @@ const keeper = new Keeper(scope, {
 
 function drawGameList() {
   const listed = listGames(scope);
-  drawGames(listed.refused ? [] : listed.map((item) => ({ ...item, words: withOpening(entryOf(item), item.record) })),
-    state.game.id);
+  drawGames(listed.refused ? [] : listed.map((item, index) => ({
+    ...item, words: withOpening(entryOf(item), item.record, index),
+  })), state.game.id);
 }
 
-// A list entry's words with the name of the opening its game reached (named, '' for none).
-function withOpening(words, record) {
-  return { ...words, named: record ? listedOpening(record, fenAtOfRecord, drawNamed) : '' };
+// A list entry's words with the name of the opening its game reached (named, '' for none): the
+// name it was kept with, or for the 50 newest games kept without one, the name found from their
+// first moves (each game costs the same at any length, and a list of any size no more than 50).
+function withOpening(words, record, index) {
+  return { ...words, named: record ? listedOpening(record, fenAtOfRecord, drawNamed, index < 50) : '' };
 }
 
-function fenAtOfRecord(record) {
-  const { game } = gameOfRecord(record);
+function fenAtOfRecord({ startFen, moves }) {
+  const { game } = startGame(startFen, { moves: moves.slice(0, OPENING_PLIES) });
   return game ? (at) => fenAt(game, at) : null;
 }
 
