@@ -31,6 +31,7 @@ import {
   afterMove, clockAsLeft, clockOf, controlOf, drawClocks, started, stoppedNote, stopped, timeLeft,
 } from './clock.js';
 import { drawHint, hintOf, isHintFor } from './hint.js';
+import { chooseGames } from './choosing.js';
 import { importPgn, importSentences, textOfFile } from './importing.js';
 import { drawReview, review } from './review.js';
 import { listenToPerson, onBoardInput } from './input.js';
@@ -628,15 +629,27 @@ function savePgn() {
 
 // --- PGN in: the games of a text or a file into the list ------------------------------------------
 
-// Keeps the games of a PGN text in the list, showing how far it has got after a moment; one game
-// alone is opened. empty: what is said when the text holds nothing.
+// Keeps the games of a PGN text (text(), which may take a moment, as a file's does) in the
+// list, showing how far it has got after a moment: of several, those the person chooses; one
+// game alone is opened. empty: what is said when the text holds nothing. One PGN at a time:
+// its buttons are busy meanwhile.
 async function loadPgn(text, empty) {
+  const buttons = [$('load-pgn'), $('open-pgn-file')];
+  if (buttons[0].hasAttribute('aria-busy')) return;
+  for (const button of buttons) button.setAttribute('aria-busy', 'true');
+  try {
+    await keepPgn(await text(), empty);
+  } finally {
+    $('pgn-progress').hidden = true;
+    for (const button of buttons) button.removeAttribute('aria-busy');
+  }
+}
+
+async function keepPgn(text, empty) {
   if (!text.trim()) {
     say(empty);
     return;
   }
-  if ($('load-pgn').hasAttribute('aria-busy')) return;
-  for (const id of ['load-pgn', 'open-pgn-file']) $(id).setAttribute('aria-busy', 'true');
   const progress = $('pgn-progress');
   const shownAfter = performance.now() + 300;
   say('Reading the PGN…');
@@ -645,9 +658,8 @@ async function loadPgn(text, empty) {
       progress.value = share;
       progress.hidden = performance.now() < shownAfter;
     },
+    choose: chooseGames,
   });
-  progress.hidden = true;
-  for (const id of ['load-pgn', 'open-pgn-file']) $(id).removeAttribute('aria-busy');
   const only = outcome.read === 1 && !outcome.problems.length ? (outcome.added[0] ?? outcome.already[0]) : null;
   if (only) openKept(only.id, 'The game from the PGN', 'push');
   else drawGameList();
@@ -736,12 +748,12 @@ $('copy-link').addEventListener('click', () => {
 });
 for (const box of [$('pgn'), $('fen')]) box.addEventListener('input', () => { box.dataset.edited = 'yes'; });
 $('start-fen').addEventListener('click', () => changeGame(gameOfFen($('fen').value)));
-$('load-pgn').addEventListener('click', () => loadPgn($('pgn').value, 'The PGN box is empty: paste a game into it first.'));
+$('load-pgn').addEventListener('click', () => loadPgn(() => $('pgn').value, 'The PGN box is empty: paste a game into it first.'));
 $('open-pgn-file').addEventListener('click', () => $('pgn-file').click());
-$('pgn-file').addEventListener('change', async () => {
-  const texts = await Promise.all([...$('pgn-file').files].map(textOfFile));
+$('pgn-file').addEventListener('change', () => {
+  const files = [...$('pgn-file').files];
   $('pgn-file').value = '';
-  loadPgn(texts.join('\n\n'), 'That file holds no game.');
+  loadPgn(async () => (await Promise.all(files.map(textOfFile))).join('\n\n'), 'That file holds no game.');
 });
 $('games').addEventListener('click', (event) => {
   const button = event.target.closest('button[data-action]');

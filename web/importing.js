@@ -13,16 +13,19 @@ const FULL = 'The browser\'s storage for this page is full, so the games after t
   'delete old games in the list (download them first), then load the file again; the games kept already are ' +
   'recognised and not added twice.';
 
-// Reads text as PGN and keeps its new games in the list at scope: { read, added, already,
-// problems, comments, variations, refused }: how many games were read, the records kept
-// (in the order of the text), the records of the list that were the same as games read,
-// the sentences for the games that could not be played, how many comments (with NAGs) and
-// variations were read past, and the browser's sentence when it stopped keeping games (its
-// storage full), else null. onProgress(share done, 0 to 1) follows the work.
-export async function importPgn(scope, text, { onProgress = () => {}, sliceMs = 12 } = {}) {
-  const { games, problems } = await readPgnInPieces(text, { sliceMs, onProgress: (share) => onProgress(share * READING) });
+// Reads text as PGN and keeps its new games in the list at scope: { read, chosen, added,
+// already, problems, comments, variations, refused }: how many games were read and chosen,
+// the records kept (in the order of the text), the records of the list that were the same as
+// games chosen, the sentences for the games that could not be played, how many comments (with
+// NAGs) and variations were read past, and the browser's sentence when it stopped keeping
+// games (its storage full), else null. onProgress(share done, 0 to 1) follows the work;
+// choose(games), when the text holds several, gives (a promise of) those to keep.
+export async function importPgn(scope, text, { onProgress = () => {}, sliceMs = 12, choose = (games) => games } = {}) {
+  const { games: read, problems } = await readPgnInPieces(text, { sliceMs, onProgress: (share) => onProgress(share * READING) });
+  const games = read.length > 1 ? await choose(read) : read;
   const outcome = {
-    read: games.length, added: [], already: [], problems: problems.map((game) => game.problem), refused: null,
+    read: read.length, chosen: games.length, added: [], already: [], problems: problems.map((game) => game.problem),
+    refused: null,
     comments: games.reduce((sum, game) => sum + game.comments, 0),
     variations: games.reduce((sum, game) => sum + game.variations, 0),
   };
@@ -55,12 +58,14 @@ export async function importPgn(scope, text, { onProgress = () => {}, sliceMs = 
 }
 
 // What an import came to, in sentences for the person.
-export function importSentences({ read, added, already, problems, comments, variations, refused }) {
+export function importSentences({ read, chosen = read, added, already, problems, comments, variations, refused }) {
   const count = (n, what) => `${n.toLocaleString('en')} ${what}${n === 1 ? '' : 's'}`;
   const said = [];
   if (read === 0 && problems.length === 0) said.push('No game was found in that text.');
+  else if (read > 0 && chosen === 0) said.push(`${count(read, 'game')} read, none chosen: nothing was added to your list.`);
   else if (read > 0) {
-    said.push(`${count(read, 'game')} read: ${added.length.toLocaleString('en')} added to your list` +
+    said.push(`${count(read, 'game')} read${chosen < read ? `, ${chosen.toLocaleString('en')} chosen` : ''}: ` +
+      `${added.length.toLocaleString('en')} added to your list` +
       (already.length ? `, ${already.length.toLocaleString('en')} already in it.` : '.'));
   }
   if (comments || variations) {

@@ -150,6 +150,8 @@ test('a game that cannot be read is told with its number, in the page\'s own wor
     [{ read: 2, added: [{}, {}], already: [], problems: problems.map((game) => game.problem) },
       /^2 games read: 2 added to your list\. Game 2, .* Game 4 is .*play\. And 2 more games could not be read\.$/],
     [{ read: 0, added: [], already: [], problems: [] }, 'No game was found in that text.'],
+    [{ read: 3, chosen: 1, added: [{}], already: [], problems: [] }, '3 games read, 1 chosen: 1 added to your list.'],
+    [{ read: 3, chosen: 0, added: [], already: [], problems: [] }, '3 games read, none chosen: nothing was added to your list.'],
   ]) {
     const sentence = importSentences({ comments: 0, variations: 0, refused: null, ...outcome });
     if (said instanceof RegExp) assert.match(sentence, said);
@@ -194,7 +196,7 @@ test('the whole list, downloaded and loaded back, is the same list; loaded again
     ['You (Black) against Morvane', '1–0'],
   ].sort(), 'the person\'s games and another\'s played on');
 
-  const again = await importPgn(scope, first);
+  const again = await importPgn(scope, first, { choose: async (games) => games });
   assert.deepEqual([again.added.length, again.already.length, again.problems], [0, kept.length, []], 'all recognised');
 
   freshStorage();
@@ -232,4 +234,20 @@ test('a file in UTF-8 or in Latin-1, as older archives are', async () => {
   for (const bytes of [new TextEncoder().encode(pgn), latin1]) {
     assert.equal(readPgn(await textOfFile(new Blob([bytes]))).games[0].tags.White, 'Müller');
   }
+});
+
+test('of several games, only those the person chooses go into the list', async () => {
+  freshStorage();
+  const offered = [];
+  const outcome = await importPgn(scope, corpus('famous.pgn'), {
+    choose: async (games) => { offered.push(...games.map((game) => game.tags.Black)); return [games[0], games[2]]; },
+  });
+  assert.deepEqual(offered, ['Lionel Kieseritzky', 'Jean Dufresne', 'Duke Karl of Brunswick and Count Isouard']);
+  assert.deepEqual([outcome.read, outcome.chosen, outcome.added.length], [3, 2, 2]);
+  assert.deepEqual(listGames(scope).map((item) => item.record.tags.Black), ['Lionel Kieseritzky', 'Duke Karl of Brunswick and Count Isouard']);
+  const none = await importPgn(scope, corpus('famous.pgn'), { choose: async () => [] });
+  assert.deepEqual([none.chosen, none.added.length, listGames(scope).length], [0, 0, 2]);
+  let asked = false;
+  await importPgn(scope, corpus('kasparov_topalov.pgn'), { choose: async (games) => { asked = true; return games; } });
+  assert.equal(asked, false, 'one game is not offered');
 });

@@ -13,11 +13,13 @@ import { chromium, openContexts, site, stats } from './player.mjs';
 
 await import('./play.mjs');
 await import('./games.mjs');
-await import('./pgn.mjs');
 await import('./heard.mjs');
 await import('./beside.mjs');
 await import('./site.mjs');
 await import('./integrity.mjs');
+// Last: its file of 9,000 games loads the browser more than any other case, which would make
+// the timing of the cases after it another than theirs.
+await import('./pgn.mjs');
 
 after(async () => {
   for (const context of openContexts) {

@@ -16,16 +16,16 @@ import { Player, screenshots } from './player.mjs';
 const corpus = (file) => fileURLToPath(new URL(`../../web/pgn/${file}`, import.meta.url));
 const today = () => new Date().toISOString().slice(0, 10);
 
-// Opens files with the page's Open PGN file button, and waits until their games are read.
-async function openFiles(p, files) {
+// Opens files with the page's Open PGN file button, and waits until their games are read,
+// choosing all of them, or those pick(page) ticks (Player's gamesRead).
+async function openFiles(p, files, pick = null) {
   await p.page.$eval('#open-pgn-file', (button) => {
     button.closest('details').open = true;
     button.scrollIntoView({ block: 'center' });
   });
   const [chooser] = await Promise.all([p.page.waitForFileChooser(), p.page.click('#open-pgn-file')]);
   await chooser.accept(files);
-  await p.page.waitForFunction(() => /games? read|could not be read/.test(document.getElementById('message').textContent),
-    { timeout: 60000 });
+  await p.gamesRead(pick);
   return p.message();
 }
 
@@ -76,7 +76,26 @@ describe('PGN in and out', { concurrency: 2 }, () => {
     await p.close();
   });
 
-  test('One game pasted opens; a game that cannot be read is named with its number', async () => {
+  test('Of several games, the player adds those they choose; one game pasted opens; a game that cannot be read is named with its number', async () => {
+    const chooser = await Player.open();
+    const said = await openFiles(chooser, [corpus('famous.pgn')], async (page) => {
+      const offered = await page.$$eval('#pgn-choice-list label', (labels) => labels.map((label) => label.textContent.trim()));
+      assert.deepEqual(offered, [
+        '1. Adolf Anderssen – Lionel Kieseritzky · Casual game · 1851.06.21 · 1–0',
+        '2. Adolf Anderssen – Jean Dufresne · Casual game · 1852 · 1–0',
+        '3. Paul Morphy – Duke Karl of Brunswick and Count Isouard · Paris · 1858 · 1–0',
+      ]);
+      await page.click('#pgn-choice-none');
+      assert.equal(await page.$eval('#pgn-choice-add', (button) => button.disabled), true, 'none chosen, none to add');
+      await page.click('#pgn-choice-list li:nth-child(2) input');
+      assert.equal(await page.$eval('#pgn-choice-count', (count) => count.textContent), '1 chosen');
+      await page.screenshot({ path: path.join(screenshots, 'pgn-choice.png') });
+    });
+    assert.equal(said, '3 games read, 1 chosen: 1 added to your list.');
+    assert.deepEqual((await chooser.games()).map((game) => game.text.replace(/ · 1\. .*/s, '')),
+      ['1852 · Adolf Anderssen – Jean Dufresne · 1–0']);
+    await chooser.close();
+
     const p = await Player.open();
     await p.loadPgn(fs.readFileSync(corpus('annotated.pgn'), 'utf8'));
     await p.settled(45);
