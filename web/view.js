@@ -4,7 +4,7 @@
 // Each draw costs the same at any length of game: the positions and moves come from the
 // game's line, never from playing it again.
 import {
-  canTakeBack, chessAt, chessOf, endOf, endText, fenAt, isLive, isPersonsGame, namesPlayers, pgnOf, sansOf, shownPly, turnAfter,
+  canTakeBack, chessAt, chessOf, endOf, endText, fenAt, isLive, pgnOf, sansOf, shownPly, turnAfter,
 } from './game.js';
 
 const colourName = (colour) => (colour === 'w' ? 'White' : 'Black');
@@ -107,39 +107,4 @@ export function lastEngineMove(game) {
     if (turnAfter(game, ply) !== game.person) return { san: sansOf(game)[ply], uci: game.moves[ply] };
   }
   return null;
-}
-
-// A game of the list (saved.js's listGames) in words: { when, players, result, opening }, or
-// for an item the page cannot read { unreadable } with a sentence.
-export function entryOf(item) {
-  if (!item.record) {
-    return {
-      unreadable: item.unreadable === 'newer'
-        ? 'A game kept by a newer version of this page, kept as it is: download it, or open this page\'s newer version.'
-        : 'A kept game that could not be read, kept as it is: download it as text.',
-    };
-  }
-  const { record } = item;
-  const date = new Date(record.created);
-  const kept = Number.isNaN(date.getTime()) ? 'Some time ago'
-    : date.toLocaleString('en-GB', { day: 'numeric', month: 'short', year: 'numeric', hour: '2-digit', minute: '2-digit' });
-  // Another's game is listed under its own players and date; the person's under theirs.
-  const named = namesPlayers(record.tags);
-  const players = named ? `${record.tags.White ?? '?'} – ${record.tags.Black ?? '?'}`
-    : `You (${colourName(record.person)}) against Morvane`;
-  const when = (!isPersonsGame(record) && dateOfTag(record.tags.Date)) || kept;
-  const result = record.resigned ? `${record.result.replace('-', '–')}, you resigned`
-    : record.result === '*' ? 'in progress' : record.result.replace('1/2-1/2', '½–½').replace('-', '–');
-  return { when, players, result, opening: record.opening || 'No move yet' };
-}
-
-// A PGN Date tag ("1999.01.20", "1858.??.??") in words ("20 Jan 1999", "1858"), or null when
-// it gives no year.
-function dateOfTag(tag = '') {
-  const [, year, month, day] = /^(\d{4})\.(\d\d|\?\?)\.(\d\d|\?\?)$/.exec(tag) ?? [];
-  if (!year) return null;
-  if (month === '??') return year;
-  const at = new Date(Date.UTC(Number(year), Number(month) - 1, day === '??' ? 1 : Number(day)));
-  if (Number.isNaN(at.getTime())) return year;
-  return at.toLocaleDateString('en-GB', { ...(day === '??' ? {} : { day: 'numeric' }), month: 'short', year: 'numeric', timeZone: 'UTC' });
 }

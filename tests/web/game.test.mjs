@@ -10,7 +10,8 @@ const {
   withHint,
 } = await load('game.js');
 const { readPgn } = await load('pgn.js');
-const { entryOf, shownMoveText, viewOf } = await load('view.js');
+const { shownMoveText, viewOf } = await load('view.js');
+const { entryOf } = await load('archive.js');
 const { Chess } = await (await import('./page_modules.mjs')).loadChess();
 
 const started = (fen = START_FEN, options = {}) => startGame(fen, options).game;

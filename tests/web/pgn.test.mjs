@@ -18,7 +18,7 @@ const {
   startGame, START_FEN, timeUp, withClock, withHint,
 } = await load('game.js');
 const { clockOf } = await load('clock.js');
-const { entryOf } = await load('view.js');
+const { entryOf } = await load('archive.js');
 const { listGames, writeGame } = await load('saved.js');
 
 const corpus = (file) => fs.readFileSync(new URL(`pgn/${file}`, import.meta.url), 'utf8');
@@ -50,6 +50,8 @@ function movesByChessJs(movetext, fen = START_FEN) {
 
 const movetextsOf = (text) => text.replace(/^\uFEFF/, '').split(/\r?\n\r?\n(?=\[)/).map((game) => game.split(/\r?\n\r?\n/)[1]);
 const recordsOf = (text) => readPgn(text).games.map((game) => recordOfPgn(game));
+// What the list shows of an entry (archive.js's entryOf).
+const shown = ({ players, when, result, opening, length }) => ({ players, when, result, opening, length });
 const fileOf = (records) => records.map((record) => pgnFileOfRecord(record, ENGINE)).join('\n');
 // A record without what a new copy of it has of its own: its name in the list, and for
 // another's game the time it came into the list.
@@ -110,7 +112,7 @@ test('every file is written back so that reading it again gives the same list an
     const first = fileOf(records);
     const again = recordsOf(first);
     assert.deepEqual(again.map(withoutName), records.map(withoutName), `${file}: the same records`);
-    assert.deepEqual(again.map((record) => entryOf({ record })), records.map((record) => entryOf({ record })), file);
+    assert.deepEqual(again.map((record) => shown(entryOf({ record }))), records.map((record) => shown(entryOf({ record }))), file);
     assert.equal(fileOf(again), first, `${file}: the same text after a second export`);
     assert.deepEqual(again.map(identityOf), records.map(identityOf), `${file}: recognised as the same games`);
     // And chess.js reads what the page writes (but for escapes in tags, which it cannot read).
@@ -184,7 +186,7 @@ test('the whole list, downloaded and loaded back, is the same list; loaded again
   for (const record of kept) writeGame(scope, record, null);
   const download = () => fileOf(listGames(scope).map((item) => item.record));
   const first = download();
-  const before = listGames(scope).map((item) => entryOf(item));
+  const before = listGames(scope).map((item) => shown(entryOf(item)));
   const played = kept.slice(0, 7).map((record) => entryOf({ record }));
   assert.deepEqual(played.map((entry) => [entry.players, entry.result]).sort(), [
     ['Paul Morphy – Duke Karl of Brunswick and Count Isouard', 'in progress'],
@@ -202,7 +204,7 @@ test('the whole list, downloaded and loaded back, is the same list; loaded again
   freshStorage();
   const loaded = await importPgn(scope, first);
   assert.equal(loaded.added.length, kept.length);
-  assert.deepEqual(listGames(scope).map((item) => entryOf(item)), before, 'the same list, in the same order');
+  assert.deepEqual(listGames(scope).map((item) => shown(entryOf(item))), before, 'the same list, in the same order');
   assert.equal(download(), first, 'the same text, byte for byte');
   const flagged = first.split(/\n\n(?=\[)/).find((game) => game.includes('MorvaneClock'));
   for (const tag of ['[Termination "Black\'s time ran out"]', '[TimeControl "300+2"]', '[MorvaneHints "2"]',
