@@ -162,7 +162,8 @@ function choose(candidates, promotion) {
  * @typedef {object} End
  * @property {string} result  the PGN result: '1-0', '0-1' or '1/2-1/2'
  * @property {import('./game.js').Colour | null} winner  the side that won (null: a draw)
- * @property {string} reason  why: 'checkmate', 'stalemate', 'resignation', 'time', ...
+ * @property {string} reason  why: 'checkmate', 'stalemate', 'resignation', 'time', 'result' (a PGN's), ...
+ * @property {string} [termination]  for a PGN's result, its Termination tag
  */
 
 // How the game in chess has ended, or null while it goes on: the PGN result and the
