@@ -2,7 +2,7 @@
 // moves, in words and in a mark), and the games that match the player's search and filters, in
 // the order chosen. A change of one game changes one entry: it is found and placed again by
 // halving, so that keeping a move costs the same with 5 games kept or 5,000.
-import { isPersonsGame, namesPlayers } from './game.js';
+import { isPersonsGame, namesPlayers } from './records.js';
 import { holdsRun, movesOf, parseSearch } from './search.js';
 
 const colourName = (colour) => (colour === 'w' ? 'White' : 'Black');

@@ -4,3 +4,7 @@
 
 /** @type {(id: string) => any} */
 export const $ = (id) => document.getElementById(id);
+
+// The button that event (a click) came from, as selector picks it out, or null.
+/** @type {(event: Event, selector: string) => HTMLButtonElement | null} */
+export const buttonAt = (event, selector) => /** @type {Element} */ (event.target).closest(selector);

@@ -3,7 +3,8 @@
 // there is recognised (game.js's identityOf) and not kept twice, and a game that cannot be
 // played is told with its number. Large texts are read and kept a piece at a time (pgn.js),
 // so that the page goes on answering, with the share done told as it goes.
-import { identityOf, newGameId, recordOfPgn } from './game.js';
+import { newGameId } from './game.js';
+import { identityOf, recordOfPgn } from './records.js';
 import { nextTask, readPgnInPieces } from './pgn.js';
 import { listGames, writeGame } from './saved.js';
 

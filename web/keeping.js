@@ -10,7 +10,8 @@
 // A write the browser refuses (its storage full) leaves the item as it was; the tab holds the
 // game in its session (saved.js's holdUnkept), which a reload keeps, says exactly what is not
 // kept, and writes it again at the next change and whenever room may have been made.
-import { recordOf, sansOf, turnAfter } from './game.js';
+import { sansOf, turnAfter } from './game.js';
+import { recordOf } from './records.js';
 import { dropUnkept, FULL, holdUnkept, overwrote, writeGame } from './saved.js';
 
 // What of game is not kept when its item holds plies of its moves (null: there is no item),

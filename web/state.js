@@ -1,6 +1,6 @@
 // The page's state: the tab's game (game.js) and what the page holds beside it while it plays
-// that game. It is declared here once; app.js makes it and hands it to the modules that read
-// or change it.
+// that game, declared here once with the page that carries it; app.js makes both and hands
+// the page to the modules that read or change it.
 
 /** @typedef {import('./game.js').Game} Game */
 
@@ -31,12 +31,27 @@
  * @property {Hint | null} hint  Morvane's hint for the person, shown while its position is
  * @property {boolean} hinting  the engine is asked for a hint
  * @property {Review | null} review  the review of the game, shown in its pane
+ * @property {ReturnType<typeof setTimeout> | null} entryTimer  the tab's history entry waiting to follow the game (history.js)
+ * @property {number} entryWritten  when the tab's history entry was last written (performance.now())
+ * @property {{ name: string, released: boolean, release: () => void } | null} held  the Web Lock the tab holds for its game (tabs.js)
+ */
+
+/**
+ * The page: its state and the parts that act for it, handed to each module that reads or
+ * changes them (made once, by app.js).
+ * @typedef {object} Page
+ * @property {PageState} state  what the page holds
+ * @property {import('./engine.js').Engine} engine  the engine, in its Web Worker
+ * @property {import('./keeping.js').Keeper} keeper  keeps the tab's games in the list (games.js)
+ * @property {string} scope  the page's name in the browser's storage (saved.js)
+ * @property {string} title  the page's own title
+ * @property {() => void} sound  sounds a move, when the person wants it (sound.js)
  */
 
 /** The page's state when it opens, playing game. @param {Game} game @returns {PageState} */
 export function pageState(game) {
   return {
     game, generation: 0, engineReady: false, thinking: false, promotion: null, deleted: null, takenBack: [],
-    hint: null, hinting: false, review: null,
+    hint: null, hinting: false, review: null, entryTimer: null, entryWritten: 0, held: null,
   };
 }

@@ -3,9 +3,8 @@
 // the person may move now (and if not, why). The page is drawn from this alone (draw.js).
 // Each draw costs the same at any length of game: the positions and moves come from the
 // game's line, never from playing it again.
-import {
-  canTakeBack, chessAt, chessOf, endOf, endText, fenAt, isLive, pgnOf, sansOf, shownPly, turnAfter,
-} from './game.js';
+import { canTakeBack, chessAt, chessOf, endOf, fenAt, isLive, sansOf, shownPly, turnAfter } from './game.js';
+import { pgnOf } from './records.js';
 
 /** The engine as the view sees it. @typedef {{ ready: boolean, failure: string | null, thinking: boolean, promotion: boolean }} Engine */
 
@@ -118,4 +117,25 @@ export function lastEngineMove(game) {
     if (turnAfter(game, ply) !== game.person) return { san: sansOf(game)[ply], uci: game.moves[ply] };
   }
   return null;
+}
+
+// A sentence on how the game ended, for the person who played it.
+/** @param {import('./game.js').Game} game */
+export function endText(game, end = endOf(game)) {
+  const result = end.result.replace('1/2-1/2', '½–½').replace('-', '–');
+  if (end.reason === 'resignation') return `You resigned: Morvane wins (${result}).`;
+  if (end.reason === 'result') {
+    const how = end.winner ? `${colourName(end.winner)} wins` : 'Drawn';
+    return `${how} (${result})${end.termination ? `: ${end.termination}` : ''}.`;
+  }
+  if (end.reason === 'time') {
+    const whose = game.flagged === game.person ? 'Your' : 'Morvane\'s';
+    const outcome = !end.winner ? 'a draw, as the other side cannot checkmate' : end.winner === game.person ? 'you win' : 'Morvane wins';
+    return `${whose} time ran out: ${outcome} (${result}).`;
+  }
+  if (end.reason !== 'checkmate') return `Draw by ${end.reason} (${result}).`;
+  // A game that came finished (from a PGN, say) was not played against Morvane here.
+  const played = game.moves.length > game.loadedPlies;
+  const winner = !played ? `${colourName(end.winner)} wins` : end.winner === game.person ? 'you win' : 'Morvane wins';
+  return `Checkmate: ${winner} (${result}).`;
 }

@@ -7,8 +7,9 @@ import { load } from './page_modules.mjs';
 const {
   afterMove, clockAsLeft, clockOf, controlOf, readClock, started, stoppedNote, stopped, timeLeft, timeoutEnd, timeText,
 } = await load('clock.js');
-const { START_FEN, endOf, endText, gameOfRecord, playMove, recordOf, startGame, takeBack, timeUp, withClock } =
-  await load('game.js');
+const { START_FEN, endOf, playMove, startGame, takeBack, timeUp, withClock } = await load('game.js');
+const { gameOfRecord, recordOf } = await load('records.js');
+const { endText } = await load('view.js');
 
 test('Time controls as written: minutes and seconds of increment', () => {
   assert.deepEqual(controlOf('10+5'), { base: 600000, increment: 5000 });

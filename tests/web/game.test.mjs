@@ -5,10 +5,12 @@ import { test } from 'node:test';
 import { load } from './page_modules.mjs';
 
 const {
-  START_FEN, LINK_MOVES, asNewGame, canTakeBack, chessOf, endOf, entryFollowing, gameOfFen, gameOfLinkFragment,
-  gameOfRecord, isWorthKeeping, linkOf, pgnFile, pgnOf, playMove, recordOf, recordOfPgn, resign, showPly, startGame, takeBack,
-  flipBoard, timeUp, withClock, withHint,
+  START_FEN, LINK_MOVES, asNewGame, canTakeBack, chessOf, endOf, entryFollowing, isWorthKeeping, playMove, resign,
+  showPly, startGame, takeBack, flipBoard, timeUp, withClock, withHint,
 } = await load('game.js');
+const {
+  gameOfFen, gameOfLinkFragment, gameOfRecord, linkOf, pgnFile, pgnOf, recordOf, recordOfPgn,
+} = await load('records.js');
 const { readPgn } = await load('pgn.js');
 const { shownMoveText, viewOf } = await load('view.js');
 const { entryOf } = await load('archive.js');

@@ -13,10 +13,11 @@ import { largePgn } from './pgn/large.mjs';
 const { Chess } = await loadChess();
 const { readPgn, readPgnInPieces } = await load('pgn.js');
 const { importPgn, importSentences, textOfFile } = await load('importing.js');
+const { playMove, resign, startGame, START_FEN, timeUp, withClock, withHint } = await load('game.js');
 const {
-  endText, gameOfLinkFragment, gameOfRecord, identityOf, isPersonsGame, linkOf, pgnFileOfRecord, playMove, recordOf, recordOfPgn, resign,
-  startGame, START_FEN, timeUp, withClock, withHint,
-} = await load('game.js');
+  gameOfLinkFragment, gameOfRecord, identityOf, isPersonsGame, linkOf, pgnFileOfRecord, recordOf, recordOfPgn,
+} = await load('records.js');
+const { endText } = await load('view.js');
 const { clockOf } = await load('clock.js');
 const { entryOf } = await load('archive.js');
 const { listGames, writeGame } = await load('saved.js');

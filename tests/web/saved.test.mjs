@@ -9,7 +9,8 @@ const {
   gameOfLink, holdUnkept, linkFragment, listGames, migrateOlder, overwrote, readGame, readItem, removeItem, restoreItem,
   scopeOf, unkeptGames, writeGame,
 } = await load('saved.js');
-const { gameOfRecord, recordOf, startGame } = await load('game.js');
+const { startGame } = await load('game.js');
+const { gameOfRecord, recordOf } = await load('records.js');
 
 const START = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
 const scope = scopeOf('/stable/index.html');
