@@ -8,7 +8,7 @@ import { asNewGame, fenAt, isWorthKeeping, startGame } from './game.js';
 import { downloadAll, downloadItem } from './downloads.js';
 import { writeEntry } from './history.js';
 import { Keeper } from './keeping.js';
-import { gameChanged, markCurrent, nameOpenings, showGames } from './list.js';
+import { gameChanged, listenToFinding, markCurrent, nameOpenings, showGames } from './list.js';
 import { listedOpening, OPENING_PLIES, openingOfGame } from './openings.js';
 import { recordOf } from './records.js';
 import { gameKey, listGames, removeItem, restoreItem } from './saved.js';
@@ -100,13 +100,14 @@ function undoDelete({ state }) {
   }, () => [$('games').querySelector(`button[data-key="${CSS.escape(key)}"]`), $('download-all')]);
 }
 
-// The list's buttons (open, download, delete, undo, download all), the list's names of
-// openings, and other tabs' changes: those to the list show in this one; a write of one of
+// The list's buttons (open, download, delete, undo, download all), its search, filters and
+// order, its names of openings, and other tabs' changes: those to the list show in this one; a write of one of
 // this tab's games made without seeing this tab's own is found here (keeping.js).
 /** @param {Page} page */
 export function listenToList(page) {
   const { scope, keeper } = page;
   nameOpenings((record) => listedOpening(record, fenAtOfRecord, () => drawNamed(page), true));
+  listenToFinding();
   $('games').addEventListener('click', (event) => {
     const button = buttonAt(event, 'button[data-action]');
     if (!button || button.getAttribute('aria-disabled') === 'true') return;

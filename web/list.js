@@ -240,30 +240,34 @@ function choose() {
   drawList();
 }
 
-let typing = null;
-$('games-search').addEventListener('input', () => {
-  clearTimeout(typing);
-  typing = setTimeout(choose, 100);
-});
-$('games-find').addEventListener('change', (event) => {
-  if (event.target.tagName === 'SELECT') choose();
-});
-$('games-find').addEventListener('submit', (event) => {
-  event.preventDefault();
-  clearTimeout(typing);
-  choose();
-});
-// More games are drawn when the end of those drawn comes into view, or the button is pressed
-// (the focus then goes to the first game drawn).
-$('games-more').addEventListener('click', () => {
-  const first = Math.min(shown, archive.matching.length);
-  showMore();
-  drawn.get(archive.matching[first]?.key)?.querySelector('button:not([hidden])')?.focus();
-});
-const ending = new IntersectionObserver((seen) => {
-  if (!seen.some((one) => one.isIntersecting)) return;
-  showMore();
-  ending.unobserve($('games-more'));  // observed afresh, it is told again while it is in view
+// The search, the filters, the order and the More button, listened to; called once, when the
+// page starts.
+export function listenToFinding() {
+  let typing = null;
+  $('games-search').addEventListener('input', () => {
+    clearTimeout(typing);
+    typing = setTimeout(choose, 100);
+  });
+  $('games-find').addEventListener('change', (event) => {
+    if (event.target.tagName === 'SELECT') choose();
+  });
+  $('games-find').addEventListener('submit', (event) => {
+    event.preventDefault();
+    clearTimeout(typing);
+    choose();
+  });
+  // More games are drawn when the end of those drawn comes into view, or the button is pressed
+  // (the focus then goes to the first game drawn).
+  $('games-more').addEventListener('click', () => {
+    const first = Math.min(shown, archive.matching.length);
+    showMore();
+    drawn.get(archive.matching[first]?.key)?.querySelector('button:not([hidden])')?.focus();
+  });
+  const ending = new IntersectionObserver((seen) => {
+    if (!seen.some((one) => one.isIntersecting)) return;
+    showMore();
+    ending.unobserve($('games-more'));  // observed afresh, it is told again while it is in view
+    ending.observe($('games-more'));
+  });
   ending.observe($('games-more'));
-});
-ending.observe($('games-more'));
+}
