@@ -1,4 +1,4 @@
-// The page to play Morvane, in Debian's headless Chromium, used as a player uses it, under
+// The page to play Morvane, in the browser that MORVANE_BROWSER names (support/browser.mjs), used as a player uses it, under
 // Node.js's own test runner: playing (play.mjs), the list of games (games.mjs), what is heard
 // and seen beside the game (heard.mjs), and the page as a site serves it (site.mjs). The
 // harness, with its checks after every move, is player.mjs. Screenshots at six sizes, light and dark, are left in SCREENSHOT-FOLDER for a
@@ -7,7 +7,7 @@
 // Usage: node browser_page.mjs WEB-FOLDER SCREENSHOT-FOLDER
 //   (node --test-name-pattern=PART browser_page.mjs ... runs the cases whose names match)
 import { after } from 'node:test';
-import { chromium, openContexts, site, stats } from './player.mjs';
+import { session, openContexts, site, stats } from './player.mjs';
 
 await import('./play.mjs');
 await import('./games.mjs');
@@ -16,9 +16,9 @@ await import('./site.mjs');
 
 after(async () => {
   for (const context of openContexts) {
-    if (context !== chromium.browser.defaultBrowserContext()) await context.close().catch(() => {});
+    if (context !== session.browser.defaultBrowserContext()) await context.close().catch(() => {});
   }
-  await chromium.close();
+  await session.close();
   site.close();
   const ready = stats.readyMs.sort((a, b) => a - b);
   console.log(`browser page: ${stats.games} games, ${stats.personMoves} person moves, ${stats.engineMoves} ` +

@@ -8,7 +8,7 @@
 //
 // Usage: node page_bench.mjs WEB-FOLDER   (tools/build-web makes the folder)
 import { Chess } from 'chess.js';
-import { Player, chromium, pause, site, START } from './player.mjs';
+import { Player, session, pause, site, START } from './player.mjs';
 
 const LENGTHS = [20, 320, 2000];
 const RUNS = 5;
@@ -107,5 +107,5 @@ for (const slowdown of [1, 4]) {
       `back ${back.toFixed(1).padStart(5)}, forward ${forward.toFixed(1).padStart(5)}, link opened in ${linkMs} ms`);
   }
 }
-await chromium.close();
+await session.close();
 site.close();

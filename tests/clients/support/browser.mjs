@@ -1,11 +1,40 @@
-// Debian's headless Chromium driven by puppeteer-core (no browser download), and a static
-// file server on 127.0.0.1 for the pages it loads. The browser starts with a fresh profile
-// and without its background services, which would try to reach the network.
+// The browser the tests drive, and a static file server on 127.0.0.1 for the pages it loads.
+// MORVANE_BROWSER names the browser: chromium (Debian's, through puppeteer-core over the
+// DevTools protocol, the default), firefox (Debian's Firefox ESR, through puppeteer-core over
+// WebDriver BiDi) or webkit (WebKitGTK's MiniBrowser under Xvfb, through WebKitWebDriver and
+// classic WebDriver: webdriver_browser.mjs). Each starts with a fresh profile and without its
+// background services, which would try to reach the network; none is downloaded.
+//
+// Every browser gives the tests the same puppeteer API, as far as they use it: where one has
+// no way of its own, the harness does the same from inside the page (the media a page is shown
+// for, a script added under its Content-Security-Policy); doc/testing.md lists what a browser
+// cannot do under automation, and the cases that are left out there, by name.
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { test as nodeTest } from 'node:test';
 import puppeteer from 'puppeteer-core';
+import { harnessScript, launchWebKit, pageFault } from './webdriver_browser.mjs';
+
+export const browserName = process.env.MORVANE_BROWSER ?? 'chromium';
+if (!['chromium', 'firefox', 'webkit'].includes(browserName)) throw new Error(`no browser "${browserName}"`);
+
+// The cases a browser cannot do under automation, by name, with the reason; doc/testing.md
+// lists them too.
+const LEFT_OUT = {
+  chromium: {},
+  firefox: {},
+  webkit: {},
+};
+
+// node:test's test(name, [options], fn), which leaves out a case the browser cannot do, saying
+// why.
+export function test(name, options, fn) {
+  const reason = LEFT_OUT[browserName][name];
+  if (typeof options === 'function') return nodeTest(name, { skip: reason ?? false }, options);
+  return nodeTest(name, { ...options, skip: options.skip ?? reason ?? false }, fn);
+}
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
@@ -19,6 +48,8 @@ const TYPES = {
 // - delay(urlPath): milliseconds to wait before answering;
 // - down: true while the server drops every connection, as if the network were gone;
 // - drop(urlPath): true to drop the connection of that request alone.
+// Under WebKit, whose WebDriver reports nothing that happens on a page, each HTML page served
+// gets the harness's script first (webdriver_browser.mjs), which reports it back here.
 export async function serve(resolve) {
   const settings = { headers: () => ({}), delay: () => 0, down: false, drop: () => false };
   const sockets = new Set();
@@ -28,18 +59,22 @@ export async function serve(resolve) {
       request.socket.destroy();
       return;
     }
+    if (browserName === 'webkit' && urlPath.startsWith('/.harness/')) {
+      harnessRequest(request, response, urlPath);
+      return;
+    }
     const wait = settings.delay(urlPath);
     if (wait > 0) await new Promise((done) => setTimeout(done, wait));
     const file = resolve(urlPath);
     if (!file || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      if (browserName === 'webkit') pageFault(request, `404 for ${origin}${request.url}`);
       response.writeHead(404, settings.headers(urlPath)).end();
       return;
     }
-    response.writeHead(200, {
-      'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream',
-      ...settings.headers(urlPath),
-    });
+    const type = TYPES[path.extname(file)] ?? 'application/octet-stream';
+    response.writeHead(200, { 'Content-Type': type, ...settings.headers(urlPath) });
     if (request.method === 'HEAD') response.end();
+    else if (browserName === 'webkit' && type.startsWith('text/html')) response.end(withHarness(fs.readFileSync(file, 'utf8')));
     else fs.createReadStream(file).pipe(response);
   });
   server.on('connection', (socket) => {
@@ -47,10 +82,11 @@ export async function serve(resolve) {
     socket.on('close', () => sockets.delete(socket));
   });
   await new Promise((listening) => server.listen(0, '127.0.0.1', listening));
+  const origin = `http://127.0.0.1:${server.address().port}`;
   return {
     server,
     settings,
-    origin: `http://127.0.0.1:${server.address().port}`,
+    origin,
     // Drops the connections the browser keeps open, so that down takes effect at once.
     dropConnections: () => sockets.forEach((socket) => socket.destroy()),
     close: () => {
@@ -60,23 +96,186 @@ export async function serve(resolve) {
   };
 }
 
-export async function launch() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'morvane-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    headless: true,
-    userDataDir: profile,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--disable-dev-shm-usage'],
+// The harness's script before any of the page's own, from the page's origin, so that a
+// Content-Security-Policy of 'self' lets it run.
+function withHarness(html) {
+  const tag = '<script src="/.harness/page.js"></script>';
+  const head = /<head[^>]*>|<!doctype[^>]*>/i.exec(html);
+  return head ? html.replace(head[0], `${head[0]}${tag}`) : `${tag}${html}`;
+}
+
+function harnessRequest(request, response, urlPath) {
+  if (urlPath === '/.harness/page.js') {
+    response.writeHead(200, { 'Content-Type': 'text/javascript', 'Cache-Control': 'no-store' });
+    response.end(harnessScript(request));
+    return;
+  }
+  let body = '';
+  request.on('data', (chunk) => { body += chunk; });
+  request.on('end', () => {
+    pageFault(request, body);
+    response.writeHead(204, { 'Cache-Control': 'no-store' }).end();
   });
+}
+
+// Starts the browser that MORVANE_BROWSER names. Returns { name, browser, close(),
+// allowDownloads(page, context), peakPageMemory() }: browser is puppeteer's (createBrowserContext,
+// defaultBrowserContext, newPage), or the same for WebKit; allowDownloads lets a page's
+// downloads land in a folder, which it returns; peakPageMemory() is the most memory (bytes) one
+// of the browser's page processes, where pages and their workers run, has held.
+export async function launch() {
+  if (browserName === 'webkit') return launchWebKit();
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `morvane-${browserName}-`));
+  const downloads = path.join(profile, 'downloads');
+  fs.mkdirSync(downloads);
+  const browser = browserName === 'firefox'
+    ? await puppeteer.launch({
+      browser: 'firefox',
+      executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
+      headless: true,
+      userDataDir: profile,
+      extraPrefsFirefox: {
+        'browser.download.dir': downloads, 'browser.download.folderList': 2, 'browser.download.useDownloadDir': true,
+        'browser.download.always_ask_before_handling_new_types': false,
+        'dom.events.testing.asyncClipboard': true,  // navigator.clipboard.readText() without a paste menu
+        'network.http.http3.enable': false,
+      },
+    })
+    : await puppeteer.launch({
+      executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+      headless: true,
+      userDataDir: profile,
+      // Chromium's sandbox refuses to run as root, and only then is it turned off.
+      args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu', '--disable-quic', '--no-first-run',
+        '--disable-background-networking', '--disable-component-update', '--disable-sync',
+        '--disable-dev-shm-usage'],
+    });
+  // Each page in a window of its own: a tab behind another is hidden, and draws no animation.
+  if (browserName === 'firefox') fitPages(browser, firefoxPage, { type: 'window' });
+  const pageProcess = browserName === 'firefox' ? /-contentproc/ : /--type=renderer/;
   return {
+    name: browserName,
     browser,
     async close() {
       await browser.close();
       fs.rmSync(profile, { recursive: true, force: true });
     },
+    async allowDownloads(page, context) {
+      if (browserName === 'firefox') return downloads;  // the profile's, for every context
+      const folder = fs.mkdtempSync(path.join(profile, 'downloads-'));
+      const cdp = await page.createCDPSession();
+      await cdp.send('Browser.setDownloadBehavior',
+        { behavior: 'allow', downloadPath: folder, browserContextId: context.id });
+      return folder;
+    },
+    peakPageMemory: () => peakMemory(browser.process().pid, pageProcess),
   };
+}
+
+// Gives every page the browser makes, in any of its contexts, what fit(page) adds to it, and
+// makes it with the options given.
+function fitPages(browser, fit, options) {
+  const fitted = (make) => async (more = {}) => fit(await make({ ...options, ...more }));
+  const fitContext = (context) => {
+    if (!context.fitted) {
+      context.newPage = fitted(context.newPage.bind(context));
+      // The clipboard needs no permission here (dom.events.testing.asyncClipboard), and
+      // Firefox knows no permission of that name.
+      const overridePermissions = context.overridePermissions.bind(context);
+      context.overridePermissions = (origin, names) =>
+        overridePermissions(origin, names.filter((name) => !name.startsWith('clipboard-')));
+      context.fitted = true;
+    }
+    return context;
+  };
+  browser.newPage = fitted(browser.newPage.bind(browser));
+  const createBrowserContext = browser.createBrowserContext.bind(browser);
+  browser.createBrowserContext = async (...args) => fitContext(await createBrowserContext(...args));
+  fitContext(browser.defaultBrowserContext());
+}
+
+// Firefox over WebDriver BiDi has no way to emulate a media type or feature, nor to bypass a
+// page's policy: the page's own media rules are rewritten instead, and a script file is run
+// through BiDi, which no policy stops.
+function firefoxPage(page) {
+  const media = { type: '', scheme: '' };
+  page.emulateMediaType = async (type) => {
+    media.type = type ?? '';
+    await page.evaluate(emulateMedia, media);
+  };
+  page.emulateMediaFeatures = async (features = []) => {
+    media.scheme = features.find(({ name }) => name === 'prefers-color-scheme')?.value ?? '';
+    await page.evaluate(emulateMedia, media);
+  };
+  page.setBypassCSP = async () => {};
+  const addScriptTag = page.addScriptTag.bind(page);
+  page.addScriptTag = (options) => (options.path
+    ? page.evaluate(fs.readFileSync(options.path, 'utf8')) : addScriptTag(options));
+  return page;
+}
+
+// Runs in the page: rewrites each @media rule of its style sheets, as first written, for a
+// media type (print or screen; '' for the browser's own) and a colour scheme (dark or light;
+// '' for the browser's own). A query for another type matches nothing; a colour scheme's
+// feature becomes one that always or never holds.
+export function emulateMedia({ type, scheme }) {
+  const never = '(max-width: -1px)', always = '(min-width: 0px)';
+  const rewrite = (query) => {
+    let text = query;
+    if (scheme) {
+      text = text.replace(/\(\s*prefers-color-scheme\s*:\s*(dark|light)\s*\)/gi,
+        (_, value) => (value.toLowerCase() === scheme ? always : never));
+    }
+    const typed = /^\s*(only\s+)?(not\s+)?(screen|print)\b(.*)$/i.exec(text);
+    if (type && typed) {
+      const matches = (typed[3].toLowerCase() === type) !== Boolean(typed[2]);
+      text = matches ? `all${typed[4]}` : 'not all';
+    }
+    return text;
+  };
+  const visit = (rules) => {
+    for (const rule of rules) {
+      if (rule instanceof CSSMediaRule) {
+        rule.firstMedia ??= rule.media.mediaText;
+        rule.media.mediaText = rule.firstMedia.split(',').map(rewrite).join(',');
+      }
+      if (rule.cssRules) visit(rule.cssRules);
+    }
+  };
+  for (const sheet of document.styleSheets) {
+    try {
+      visit(sheet.cssRules);
+    } catch {
+      // A sheet of another origin, which a page may not read.
+    }
+  }
+}
+
+// The most memory (bytes) that a process under root whose command line matches pattern has
+// held.
+export function peakMemory(root, pattern) {
+  const children = new Map();
+  for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      const parent = Number(/\) \S+ (\d+)/.exec(fs.readFileSync(`/proc/${pid}/stat`, 'latin1'))[1]);
+      children.set(parent, [...(children.get(parent) ?? []), Number(pid)]);
+    } catch {
+      // A process that has gone meanwhile.
+    }
+  }
+  let peak = 0;
+  const visit = (pid) => {
+    try {
+      if (pattern.test(fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1'))) {
+        peak = Math.max(peak, 1024 * Number(/VmHWM:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, 'latin1'))?.[1] ?? 0));
+      }
+    } catch {
+      // As above.
+    }
+    (children.get(pid) ?? []).forEach(visit);
+  };
+  visit(root);
+  return peak;
 }
 
 // Records what must not happen on a page: console errors, uncaught errors, failed
