@@ -11,21 +11,31 @@
 const WORKER_SOURCE = '';
 let workerUrl = null;  // one blob: URL of WORKER_SOURCE serves every engine
 
-// Why an engine could not start: what the page's Content-Security-Policy lacks, when that is
-// the cause. A Worker that a policy refuses fails with no message at all; one whose
-// WebAssembly it refuses names the policy.
-const POLICY = 'a Content-Security-Policy must allow the worker (worker-src blob:, or ' +
-  'the address of morvane.worker.js) and WebAssembly (\'wasm-unsafe-eval\' in script-src)';
-function failure(reason, url) {
-  if (!reason) {
-    return new Error(`Morvane could not start: the browser could not load or run its Worker (${url}); ` +
-      `it must be there, and ${POLICY}.`);
-  }
-  if (/Content.Security.Policy|unsafe-eval/i.test(reason)) {
-    return new Error(`Morvane could not start: ${POLICY}. (${reason})`);
-  }
+// Why an engine could not start, naming what is missing and only that. WebAssembly that a
+// Content-Security-Policy refuses is told by a message that names the policy (a CompileError
+// "blocked by CSP" in Firefox, "'unsafe-eval' ... Content Security Policy" elsewhere); a
+// Worker that the browser refuses fails in any other way: an error thrown by new Worker
+// (WebKit's SecurityError among them), or an error event with or without a message.
+const REFUSED_WASM = /Content.Security.Policy|\bCSP\b|unsafe-eval/i;
+function wasmRefused(reason) {
+  return new Error('Morvane could not start: the page\'s Content-Security-Policy must allow WebAssembly ' +
+    `('wasm-unsafe-eval' in script-src). (${reason})`);
+}
+function workerRefused(reason, url) {
+  const way = url === undefined
+    ? 'a Content-Security-Policy must allow blob: workers (worker-src blob:), or the page serves its own copy ' +
+      'of morvane.worker.js and names it: start({ worker })'
+    : 'it must be there, and a Content-Security-Policy must allow its address (worker-src)';
+  return new Error(`Morvane could not start: the browser could not load or run its Worker (${url ?? 'blob:'}); ` +
+    `${way}.${reason ? ` (${reason})` : ''}`);
+}
+function failure(reason, url, { inWorker }) {
+  if (REFUSED_WASM.test(reason) && /WebAssembly|wasm|CompileError/i.test(reason)) return wasmRefused(reason);
+  if (!inWorker) return workerRefused(reason, url);
   return new Error(`Morvane could not start: ${reason}`);
 }
+
+const describe = (error) => [error?.name, error?.message ?? String(error)].filter(Boolean).join(': ');
 
 function newWorker(address) {
   if (address === undefined && WORKER_SOURCE === null) {
@@ -55,15 +65,15 @@ export function start(options = {}) {
       }, options?.onLine);
       worker = newWorker(options?.worker);
     } catch (error) {
-      reject(error instanceof TypeError ? error : failure(String(error?.message ?? error), options?.worker));
+      reject(error instanceof TypeError ? error : failure(describe(error), options?.worker, { inWorker: false }));
       return;
     }
     let running = false;
     // The worker goes once its engine has ended or failed; its memory goes with it.
-    const stop = (code, reason) => {
+    const stop = (code, reason, where) => {
       worker.terminate();
       if (running) client.exit(code);
-      else reject(failure(reason, options?.worker ?? 'blob:'));
+      else reject(failure(reason, options?.worker, where));
     };
     worker.onmessage = ({ data }) => {
       if (typeof data == 'string') {
@@ -74,12 +84,12 @@ export function start(options = {}) {
       } else if (data && 'exit' in data) {
         stop(data.exit);
       } else if (data && 'failed' in data) {
-        stop(1, data.failed);
+        stop(1, data.failed, { inWorker: true });
       }
     };
     worker.onerror = (event) => {
       event.preventDefault();
-      stop(1, event.message ?? '');
+      stop(1, event.message ?? '', { inWorker: false });
     };
   });
 }
