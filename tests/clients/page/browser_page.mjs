@@ -20,10 +20,12 @@ after(async () => {
   }
   await session.close();
   site.close();
-  const ready = stats.readyMs.sort((a, b) => a - b);
-  console.log(`browser page: ${stats.games} games, ${stats.personMoves} person moves, ${stats.engineMoves} ` +
+  const median = (values) => {
+    const sorted = values.filter((ms) => ms !== undefined && ms !== null).sort((a, b) => a - b);
+    return sorted.length
+      ? `median ${sorted[sorted.length >> 1].toFixed(0)} ms (${sorted.map((ms) => ms.toFixed(0)).join(', ')})` : 'not measured';
+  };
+  console.log(`summary: ${stats.games} games, ${stats.personMoves} person moves, ${stats.engineMoves} ` +
     `engine moves, ${stats.checks} positions checked against chess.js; axe-core: ${stats.axe ?? 'not run'}; ` +
-    `page load to a ready engine: ${ready.length
-      ? `median ${ready[ready.length >> 1].toFixed(0)} ms (${ready.map((ms) => ms.toFixed(0)).join(', ')})`
-      : 'not measured'}`);
+    `page load to a ready engine: ${median(stats.readyMs)}; to a board that takes a move: ${median(stats.acceptingMs)}`);
 });

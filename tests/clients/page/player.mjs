@@ -28,7 +28,7 @@ export const site = await serve((url) => {
 });
 export const { origin } = site;
 export const session = await launch();
-export const stats = { games: 0, personMoves: 0, engineMoves: 0, checks: 0, readyMs: [] };
+export const stats = { games: 0, personMoves: 0, engineMoves: 0, checks: 0, readyMs: [], acceptingMs: [] };
 
 // --- Driving the page -----------------------------------------------------------------------
 

@@ -210,10 +210,21 @@ describe('The page as a site serves it', { concurrency: 1 }, () => {
     }
   });
 
-  test('Time from page load to a ready engine', async () => {
+  test('Time from page load to a ready engine, and to a board that takes a move', async () => {
     for (let i = 0; i < 5; i++) {
-      const p = await Player.open();
+      const p = await Player.open('', {
+        onNewDocument: () => {
+          document.addEventListener('readystatechange', () => {
+            if (document.readyState !== 'interactive') return;
+            const board = document.getElementById('board');
+            new MutationObserver(() => {
+              if (board.hasAttribute('data-accepting')) window.acceptingAt ??= performance.now();
+            }).observe(board, { attributes: true, attributeFilter: ['data-accepting'] });
+          });
+        },
+      });
       stats.readyMs.push(await p.page.evaluate(() => performance.getEntriesByName('morvane-ready')[0].startTime));
+      stats.acceptingMs.push(await p.page.evaluate(() => window.acceptingAt));
       await p.close();
     }
   });

@@ -138,6 +138,7 @@ export async function launch() {
         'browser.download.dir': downloads, 'browser.download.folderList': 2, 'browser.download.useDownloadDir': true,
         'browser.download.always_ask_before_handling_new_types': false,
         'dom.events.testing.asyncClipboard': true,  // navigator.clipboard.readText() without a paste menu
+        'focusmanager.testmode': true,  // each window's focus as if it were the one in front, side by side
         'network.http.http3.enable': false,
       },
     })

@@ -11,7 +11,7 @@
 // contract in a browser (replies, bestMove, AbortSignal, several engines, exit) matches the
 // native engine, and the client's randomised model test (client_model.mjs) passes in a page
 // with the same seeds as in Node.js. No page may log an error or fail a request. Prints the
-// time from start() to "uciok".
+// time from start() to "uciok" and to the first bestmove.
 //
 // Usage: node npm_browser.mjs NPM_FOLDER NATIVE_ENGINE
 import assert from 'node:assert/strict';
@@ -258,9 +258,9 @@ test('Content-Security-Policies: the guide\'s works, so does the page\'s own wor
   }
 });
 
-test('start() to uciok in a page', async () => {
+test('start() to uciok and to the first bestmove in a page', async () => {
   const startups = [];
-  for (let i = 0; i < 15; i++) startups.push(await onPage(ownModule(), 'timeToUciok'));
-  startups.sort((a, b) => a - b);
-  figures.push(`start() to uciok ${startups[7].toFixed(1)} ms (median of 15)`);
+  for (let i = 0; i < 15; i++) startups.push(await onPage(ownModule(), 'startupTimes'));
+  const median = (key) => startups.map((times) => times[key]).sort((a, b) => a - b)[7].toFixed(1);
+  figures.push(`start() to uciok ${median('uciok')} ms, to the first bestmove ${median('bestmove')} ms (medians of 15)`);
 });
