@@ -48,7 +48,8 @@ export default [
     languageOptions: { sourceType: 'commonjs', globals: { morvaneClient: 'readonly' } },
   },
   { files: ['npm/lf.js'], languageOptions: { sourceType: 'commonjs' } },
-  { files: ['npm/browser.mjs'], languageOptions: { globals: { ...globals.browser, morvaneClient: 'readonly' } } },
+  // The client and the browser's modules, ES modules that make.mjs carries into the built files.
+  { files: ['npm/client.mjs', 'npm/board_lines.mjs', 'npm/browser*.mjs'], languageOptions: { globals: globals.browser } },
   { files: ['npm/make.mjs', 'npm/morvane.mjs'], languageOptions: { globals: globals.node } },
   { files: ['bench/*.js'], languageOptions: { sourceType: 'script', globals: { Module: 'writable' } } },
   { files: ['web/**/*.js'], languageOptions: { globals: globals.browser } },
@@ -60,4 +61,5 @@ export default [
   // The clients that drive a browser hand it functions to run there.
   { files: ['tests/clients/**/*.mjs'], languageOptions: { globals: { ...globals.node, ...globals.browser } } },
   { files: ['tests/clients/**/*page*.js'], languageOptions: { globals: globals.browser } },
+  { files: ['tests/clients/**/*worker*.js'], languageOptions: { globals: globals.worker } },
 ];

@@ -1,7 +1,9 @@
 // An engine started as a GUI starts it, as a child process with pipes on its standard input
-// and output, for the benchmarks that time it from outside (morvane-startup, morvane-pause).
+// and output, for the benchmarks that time it from outside (morvane-startup, morvane-pause,
+// morvane-blocked).
 #pragma once
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -19,9 +21,12 @@ struct TENGINE {
   int in, out;
   std::string received;
 
-  explicit TENGINE(const char* path) {
+  // nonblocking_output: the engine's end of its output pipe is non-blocking, as some GUIs
+  // leave it.
+  explicit TENGINE(const char* path, bool nonblocking_output = false) {
     int input[2], output[2];
     if (pipe(input) != 0 || pipe(output) != 0) std::exit(2);
+    if (nonblocking_output) fcntl(output[1], F_SETFL, fcntl(output[1], F_GETFL) | O_NONBLOCK);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], 0);

@@ -19,4 +19,22 @@ var morvaneOptions = {  // the factory's Module: the host sets its onAbort
     return {};
   },
 };
-createMorvane(morvaneOptions);
+// Named "morvane" and an id by the client-only module, the worker holds a Web Lock of its
+// name from before its engine starts until it is gone, however it goes, so that the module
+// learns of it (browser_client.mjs). That client posts nothing before { ready: true }, which
+// the engine posts once it runs; without Web Locks, or refused one, the engine starts at once.
+var lockName = /^morvane [0-9a-f-]{36}$/.test(self.name) && self.navigator && navigator.locks ? self.name : null;
+var engineStarted = false;
+function startEngine() {
+  if (engineStarted) return;
+  engineStarted = true;
+  createMorvane(morvaneOptions);
+}
+if (lockName) {
+  navigator.locks.request(lockName, function() {
+    startEngine();
+    return new Promise(function() {});  // held until the worker is gone
+  }).catch(startEngine);
+} else {
+  startEngine();
+}

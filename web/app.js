@@ -16,21 +16,27 @@
 // Each move played in the tab at the latest position is an entry of its own, so that Back
 // steps back through the game's positions one move at a time (a move is then refused, since
 // the person is looking back) and on to the game before, and Forward steps forward again.
-import { dropMoveInput, takeMovesWhenSettled, turnBoard } from './board.js';
+import { dropMoveInput, showArrow, showLook, takeMovesWhenSettled, turnBoard } from './board.js';
 import {
   announce, copy, download, drawGames, drawPage, drawStatus, drawStorage, forgetEdits, say, sayBesideMoveBox,
   sayOnBoard, showEngineBoard, showSearch,
 } from './draw.js';
 import { Engine } from './engine.js';
 import {
-  asNewGame, chessOf, endOf, entriesOfMove, flipBoard, gameOfFen, gameOfLinkFragment, gameOfPgn, gameOfRecord,
+  asNewGame, chessOf, endOf, entriesOfMove, fenAt, flipBoard, gameOfFen, gameOfLinkFragment, gameOfPgn, gameOfRecord,
   historyEntry, isWorthKeeping, linkOf, pgnFile, pgnOf, playMove, recordOf, resign, showPly, shownPly, START_FEN,
-  startGame, takeBack, turnAfter,
+  startGame, takeBack, timeUp, turnAfter, withClock, withHint,
 } from './game.js';
+import { afterMove, clockOf, controlOf, drawClocks, started, stopped, timeLeft } from './clock.js';
+import { drawHint, hintOf, isHintFor } from './hint.js';
+import { drawReview, review } from './review.js';
 import { listenToPerson, onBoardInput } from './input.js';
+import { drawSides } from './material.js';
+import { drawOpening, listedOpening, openingOfGame } from './openings.js';
 import {
   gameOfLink, keepSetting, listGames, migrateOlder, readGame, removeItem, restoreItem, scopeOf, setting, writeGame,
 } from './saved.js';
+import { offerLooks } from './themes.js';
 import { entryOf, shownMoveText, viewOf } from './view.js';
 
 const $ = (id) => document.getElementById(id);
@@ -47,6 +53,9 @@ const state = {
   promotion: null,   // the person's move to the last rank, waiting for its piece: { from, to }
   unkept: null,      // the sentence while the browser refuses to keep the game
   deleted: null,     // the game deleted last, for an undo: { key, text, words }
+  hint: null,        // Morvane's hint for the person (hint.js), shown while its position is
+  hinting: false,    // the engine is asked for a hint
+  review: null,      // the review of the game (review.js): { stop, rows, planned, done }
 };
 
 // The engine starts at once; until it has answered "readyok" the page says so and takes no
@@ -75,8 +84,157 @@ function view() {
 function draw() {
   const shown = view();
   drawPage(shown, state.game.person);
+  drawBeside();
   takeMovesAsAllowed();
   return shown;
+}
+
+// What stands beside the board for the position shown: the players with what they have
+// taken, and the opening's name (drawn again once the table of openings is there).
+function drawBeside() {
+  const game = state.game, ply = shownPly(game);
+  drawSides(fenAt(game, ply), game.orientation, game.person);
+  drawClock();
+  drawOpening(game.id, (at) => fenAt(game, at), ply, drawNamed);
+  const hint = isHintFor(state.hint, game) ? state.hint : null;
+  drawHint({ hint, asking: state.hinting, mayAsk: view().mayMove && !hint }, showArrow);
+}
+
+// --- The clock ------------------------------------------------------------------------------------
+
+// Whether the game's clock runs: it has one, the game goes on, and the clock is started.
+const clockRuns = (game) => Boolean(game.clock) && game.clock.since !== null && !endOf(game);
+
+function drawClock() {
+  const game = state.game;
+  drawClocks(game.clock, turnAfter(game), Date.now(), clockRuns(game));
+}
+
+// The game after a move by mover: its clock, if any, charged for the move and passed on.
+const timed = (game, mover) => (game.clock ? withClock(game, afterMove(game.clock, mover, Date.now())) : game);
+
+// The game with its clock started again from now (for the side to move), as when it is opened.
+function clockStarted(game) {
+  if (!game.clock || endOf(game)) return game;
+  return withClock(game, started(stopped(game.clock, turnAfter(game), Date.now()), Date.now()));
+}
+
+// Each tick the clocks are drawn; the side to move whose time is up has lost (or drawn, when
+// the other side cannot mate), and the game ends so, kept.
+function tick() {
+  const game = state.game;
+  if (!clockRuns(game)) return;
+  const turn = turnAfter(game);
+  if (timeLeft(game.clock, turn, turn, Date.now()) > 0) {
+    drawClock();
+    return;
+  }
+  startAfresh();
+  const ended = timeUp(withClock(game, stopped(game.clock, turn, Date.now())), turn);
+  update(ended, turn === game.person ? 'Your time is up.' : 'Morvane\'s time is up.');
+}
+setInterval(tick, 100);
+
+// The clock stops while the page is away (closed, reloaded, put aside by the browser), and is
+// kept so; it runs again when the page is back.
+window.addEventListener('pagehide', () => {
+  if (!clockRuns(state.game)) return;
+  state.game = withClock(state.game, stopped(state.game.clock, turnAfter(state.game), Date.now()));
+  keep();
+});
+window.addEventListener('pageshow', (event) => {
+  if (event.persisted) state.game = clockStarted(state.game);
+});
+
+// The time control chosen for new games: a clock, or null for none; a custom one that cannot
+// be read is said, and the game has none.
+function chosenClock() {
+  const choice = $('time-control').value;
+  if (!choice) return null;
+  const control = controlOf(choice === 'custom' ? $('custom-control').value : choice);
+  if (control.problem) {
+    say(control.problem);
+    return null;
+  }
+  return clockOf(control);
+}
+
+// --- The review ----------------------------------------------------------------------------------
+
+// Reviews the game as it stands, in the background: the engine is asked only while the game's
+// own search and a hint leave it free; the board takes moves throughout.
+async function startReview() {
+  stopReview();
+  const stop = new AbortController();
+  const shown = state.review = { stop, rows: [], planned: 0, done: false };
+  drawReview(shown);
+  try {
+    const rows = await review(state.game, {
+      think: (fen, moves) => engine.think(fen, moves),
+      free: () => state.engineReady && !state.thinking && !state.hinting,
+      signal: stop.signal,
+      progress(rows, planned) {
+        Object.assign(shown, { rows, planned });
+        drawReview(shown);
+      },
+    });
+    if (!rows) return;
+    shown.done = true;
+    drawReview(shown);
+    announce(document.getElementById('review-summary').textContent);
+  } catch {
+    if (state.review === shown) stopReview();  // the engine's failure is said in the status
+  }
+}
+
+// Stops the review under way, at once: its search is given up, its pane emptied.
+function stopReview() {
+  if (!state.review) return;
+  const { stop, done } = state.review;
+  state.review = null;
+  stop.abort();
+  if (!done && !state.thinking && !state.hinting) engine.giveUp();
+  drawReview(null);
+}
+
+// "Ask Morvane": the engine's move for the person's position, shown as a hint and noted in the
+// game's record. The answer counts only for the position it was asked in: a move played, a
+// change of game or a step back meanwhile gives it up or drops it.
+async function askMorvane() {
+  if (!view().mayMove || state.hinting) return;
+  const asked = state.game, generation = state.generation;
+  state.hinting = true;
+  drawBeside();
+  let result = null;
+  try {
+    result = await engine.think(asked.startFen, asked.moves);
+  } catch {
+    // given up for the game's own search, or the engine failed (said in the status)
+  }
+  if (generation !== state.generation) return;
+  state.hinting = false;
+  const current = state.game;
+  if (result && current.id === asked.id && current.moves.length === asked.moves.length) {
+    state.hint = hintOf(asked, result.bestmove);
+    if (state.hint) {
+      state.game = withHint(current);
+      keep();
+      announce(`Hint: Morvane would play ${state.hint.san}.`);
+    }
+  }
+  drawBeside();
+}
+
+function drawNamed() {
+  drawBeside();
+  drawGameList();
+}
+
+// The game's record as kept, with the name of the opening it has reached when the table of
+// openings is there (else the list finds it from the moves).
+function recordToKeep(game) {
+  const named = openingOfGame(game.id, (at) => fenAt(game, at), game.moves.length, drawNamed);
+  return { ...recordOf(game), ...(named === undefined ? {} : { named }) };
 }
 
 function takeMovesAsAllowed() {
@@ -103,6 +261,9 @@ function startAfresh() {
   state.generation += 1;
   state.thinking = false;
   state.promotion = null;
+  state.hint = null;
+  state.hinting = false;
+  stopReview();
   dropMoveInput();
   say('');
   showSearch(null);
@@ -115,7 +276,7 @@ function startAfresh() {
 // link it came with.
 function openGame(opened, told, { entry = 'push', revision = 0, ply = Infinity } = {}) {
   startAfresh();
-  const game = showPly(opened, ply);
+  const game = clockStarted(showPly(opened, ply));
   state.revision = revision;
   holdGame(game.id);
   if (entry !== 'none') writeEntry(entry, game);
@@ -162,7 +323,7 @@ function personMoves(move) {
   sayOnBoard('');
   $('move-text').value = '';
   enterMove(state.game, played.game);
-  update(played.game, `You played ${played.san}.`);
+  update(timed(played.game, state.game.person), `You played ${played.san}.`);
   moveSound();
 }
 
@@ -200,7 +361,7 @@ async function engineTurn() {
   }
   sayOnBoard('');
   enterMove(state.game, played.game);
-  update(played.game, `Morvane played ${played.san}.`);
+  update(timed(played.game, turnAfter(state.game)), `Morvane played ${played.san}.`);
   moveSound();
   if (document.hidden) document.title = `Your move · ${TITLE}`;
 }
@@ -222,12 +383,12 @@ const step = (delta) => show(shownPly(state.game) + delta);
 // browser refuses (its storage full), it is said until a later change is kept.
 function keep() {
   if (!isWorthKeeping(state.game)) return;
-  let written = writeGame(scope, recordOf(state.game), state.revision);
+  let written = writeGame(scope, recordToKeep(state.game), state.revision);
   if (written.conflict) {
     state.game = asNewGame(state.game);
     holdGame(state.game.id);
     writeEntry('replace', state.game);
-    written = writeGame(scope, recordOf(state.game), 0);
+    written = writeGame(scope, recordToKeep(state.game), 0);
     say('This game was played on in another tab too: the moves made here are kept as a game of their own in the list.');
   }
   const unkept = written.refused ?? null;
@@ -241,7 +402,18 @@ function keep() {
 
 function drawGameList() {
   const listed = listGames(scope);
-  drawGames(listed.refused ? [] : listed.map((item) => ({ ...item, words: entryOf(item) })), state.game.id);
+  drawGames(listed.refused ? [] : listed.map((item) => ({ ...item, words: withOpening(entryOf(item), item.record) })),
+    state.game.id);
+}
+
+// A list entry's words with the name of the opening its game reached (named, '' for none).
+function withOpening(words, record) {
+  return { ...words, named: record ? listedOpening(record, fenAtOfRecord, drawNamed) : '' };
+}
+
+function fenAtOfRecord(record) {
+  const { game } = gameOfRecord(record);
+  return game ? (at) => fenAt(game, at) : null;
 }
 
 // The tab holds a Web Lock named after its game, so that a new tab takes up another game.
@@ -308,7 +480,8 @@ async function resume() {
 
 // An untouched new game for this tab (under the name id, a new one by default).
 function openNew(id = undefined) {
-  openGame(startGame(START_FEN, { person: state.game.person, id }).game, 'New game', { entry: 'replace' });
+  openGame(startGame(START_FEN, { person: state.game.person, id, clock: chosenClock() }).game, 'New game',
+    { entry: 'replace' });
   return true;
 }
 
@@ -403,16 +576,29 @@ document.addEventListener('visibilitychange', () => {
   if (!document.hidden) document.title = TITLE;
 });
 
+offerLooks(showLook);
+
 // --- Controls -----------------------------------------------------------------------------------
 
-const newGame = () => changeGame(startGame(START_FEN, { person: $('side').value }));
+const newGame = () => changeGame(startGame(START_FEN, { person: $('side').value, clock: chosenClock() }));
 $('new-game').addEventListener('click', newGame);
 $('side').addEventListener('change', newGame);
+// The time control is remembered for the next new games; a change of it starts one.
+$('time-control').value = setting(scope, 'time-control', '');
+$('custom-control').value = setting(scope, 'custom-control', $('custom-control').value);
+$('custom-control').disabled = $('time-control').value !== 'custom';
+for (const id of ['time-control', 'custom-control']) {
+  $(id).addEventListener('change', () => {
+    keepSetting(scope, id, $(id).value);
+    $('custom-control').disabled = $('time-control').value !== 'custom';
+    newGame();
+  });
+}
 $('take-back').addEventListener('click', () => {
   const game = takeBack(state.game);
   if (game === state.game) return;
   startAfresh();
-  update(game, 'Taken back.');
+  update(clockStarted(game), 'Taken back.');
 });
 $('resign').addEventListener('click', () => {
   if (endOf(state.game)) return;
@@ -422,6 +608,7 @@ $('resign').addEventListener('click', () => {
 $('flip').addEventListener('click', () => {
   state.game = flipBoard(state.game);
   turnBoard(state.game.orientation);
+  drawBeside();
   keep();
 });
 // The step buttons stay focusable at either end (aria-disabled), so the focus never drops.
@@ -454,6 +641,9 @@ $('games').addEventListener('click', (event) => {
   else if (action === 'delete') deleteGame(key);
 });
 $('undo-delete').addEventListener('click', undoDelete);
+$('hint').addEventListener('click', askMorvane);
+$('review').addEventListener('click', startReview);
+drawReview(null);
 $('download-all').addEventListener('click', downloadAll);
 $('storage-download').addEventListener('click', downloadAll);
 // The board takes no move while it is not the person's turn: a click on it says why.

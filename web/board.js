@@ -5,7 +5,9 @@ import { BORDER_TYPE, Chessboard, INPUT_EVENT_TYPE } from './vendor/cm-chessboar
 import { Markers } from './vendor/cm-chessboard/src/extensions/markers/Markers.js';
 import { PromotionDialog } from './vendor/cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js';
 import { Accessibility } from './vendor/cm-chessboard/src/extensions/accessibility/Accessibility.js';
+import { ARROW_TYPE, Arrows } from './vendor/cm-chessboard/src/extensions/arrows/Arrows.js';
 import { START_FEN } from './game.js';
+import { piecesFile, savedLook } from './themes.js';
 
 export { INPUT_EVENT_TYPE };
 
@@ -21,15 +23,20 @@ const MARK = {
 };
 
 const element = document.getElementById('board');
+const ASSETS = 'vendor/cm-chessboard/assets/';
+const look = savedLook();
 const board = new Chessboard(element, {
   position: START_FEN,
-  assetsUrl: 'vendor/cm-chessboard/assets/',
+  assetsUrl: ASSETS,
   // The coordinates stand in a frame around the squares: they grow with the squares and
   // never cover a piece.
-  style: { pieces: { file: 'pieces/standard.svg' }, animationDuration: 150, borderType: BORDER_TYPE.frame },
+  style: {
+    cssClass: look.board, pieces: { file: piecesFile(look.pieces) }, animationDuration: 150, borderType: BORDER_TYPE.frame,
+  },
   extensions: [
     { class: Markers, props: { autoMarkers: null } },
     { class: PromotionDialog, props: { language: 'en' } },
+    { class: Arrows },
     {
       class: Accessibility,
       props: {
@@ -39,6 +46,26 @@ const board = new Chessboard(element, {
     },
   ],
 });
+
+element.dataset.pieces = look.pieces;
+
+// Gives the board the look { board, pieces } (themes.js): its colours at once, its pieces once
+// their sprite has come (the board library keeps one sprite for the page, which is replaced).
+export async function showLook({ board: colours, pieces }) {
+  const svg = board.view.svg;
+  svg.classList.remove(board.props.style.cssClass);
+  svg.classList.add(colours);
+  board.props.style.cssClass = colours;
+  const file = piecesFile(pieces);
+  if (board.props.style.pieces.file === file) return;
+  board.props.style.pieces.file = file;
+  const text = await (await fetch(`${ASSETS}${file}`)).text();
+  if (board.props.style.pieces.file !== file) return;  // another set was chosen meanwhile
+  const sprite = new DOMParser().parseFromString(text, 'image/svg+xml').documentElement;
+  document.getElementById('cm-chessboard-sprite').replaceChildren(document.importNode(sprite, true));
+  board.view.redrawPieces();
+  element.dataset.pieces = pieces;
+}
 
 // The board library's table of the position, for screen readers, leaves its corner cell empty:
 // a header without a name. The corner is named whenever the table is made again.
@@ -92,6 +119,19 @@ export function takeMovesWhenSettled(colour, mayMove, onInput, accepting) {
     element.dataset.accepting = colour;
     accepting();
   });
+}
+
+// Shows move (UCI) as an arrow on the board, or no arrow for null; the arrow shown is named in
+// the board's data-arrow.
+export function showArrow(move) {
+  if ((element.dataset.arrow ?? null) === move) return;
+  board.removeArrows();
+  if (move) {
+    board.addArrow(ARROW_TYPE.info, move.slice(0, 2), move.slice(2, 4));
+    element.dataset.arrow = move;
+  } else {
+    delete element.dataset.arrow;
+  }
 }
 
 export const isTakingMoves = () => Boolean(element.dataset.accepting);

@@ -202,6 +202,7 @@ export function drawGames(items, currentId) {
       words.textContent = `${when} · ${players} · ${result} · ${opening}`;
     }
     entry.append(words);
+    if (item.words.named) entry.append(openingLine(item.words.named));
     const buttons = document.createElement('div');
     buttons.className = 'row';
     const button = (action, text, label) => {
@@ -228,6 +229,14 @@ export function drawGames(items, currentId) {
     return entry;
   }));
   $('games-empty').hidden = items.length > 0;
+}
+
+// The name of the opening a game of the list reached, as a line of its entry.
+function openingLine(name) {
+  const line = document.createElement('p');
+  line.className = 'named';
+  line.textContent = name;
+  return line;
 }
 
 // The sentence while the browser does not keep the game (null: it does again).

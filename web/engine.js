@@ -6,6 +6,11 @@
 // started, or that stops answering, ends in a failure with a sentence that says what
 // happened and what to do.
 import { start } from './morvane.client.mjs';
+import { isBoardLine } from './board_lines.mjs';
+
+// The placement that the engine's twelve board lines show: the format is written once, in
+// the npm package's board_lines.mjs, which tools/build-web copies beside the page.
+export { placementOfBoardLines } from './board_lines.mjs';
 
 const START_TIMEOUT = 20000;   // ms from the worker's creation to its first reply
 const SEARCH_TIMEOUT = 30000;  // ms for one search, which takes milliseconds
@@ -73,7 +78,7 @@ export class Engine {
     try {
       const { move, lines } = await Promise.race([this.engine.bestMove(position, { signal: searching.signal }), this.failing]);
       return {
-        boardLines: lines.filter((line) => line.startsWith('info string')),
+        boardLines: lines.filter(isBoardLine),
         currmoves: lines.filter((line) => line.startsWith('info currmove ')).map((line) => line.slice('info currmove '.length)),
         bestmove: move,
         milliseconds: performance.now() - started,
@@ -121,27 +126,4 @@ export class Engine {
     this.rejectFailing(this.failure);
     this.onfailure?.(this.failure);
   }
-}
-
-// The placement part of a FEN that the engine's twelve board lines show, or null when the
-// lines are not a board. Rank lines read "info string 8   r n b . . . . .   8".
-export function placementOfBoardLines(lines) {
-  const ranks = [];
-  for (const line of lines) {
-    const match = /^info string ([1-8]) {3}((?:[.pnbrqkPNBRQK] ){8}) {2}\1$/.exec(line);
-    if (!match) continue;
-    let rank = '';
-    let empty = 0;
-    for (const square of match[2].trim().split(' ')) {
-      if (square === '.') {
-        empty += 1;
-        continue;
-      }
-      if (empty) rank += empty;
-      empty = 0;
-      rank += square;
-    }
-    ranks.push(empty ? rank + empty : rank);
-  }
-  return ranks.length === 8 ? ranks.join('/') : null;
 }

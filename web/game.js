@@ -1,17 +1,20 @@
 // The game as one value, and every change of it as a function from one game to the next.
 // A game is { id, created, startFen, moves, person, tags, orientation, link, loadedPlies,
-// resigned, shown }: its name in the list of games and the time it began, the start
+// resigned, shown, hints, clock, flagged }: its name in the list of games and the time it began, the start
 // position, the moves since in UCI notation, the colour the person plays ('w' or 'b'), the
 // PGN tags (without Result, SetUp and FEN, which follow from the game), the colour at the
 // board's foot, the link it was started from ('' for none), how many of its moves it came
 // with (from a PGN or a link), the colour that resigned (null: none), and the number of
-// moves shown while looking back (null: the latest position). A game value is never
+// moves shown while looking back (null: the latest position), and the plies at which the
+// person asked Morvane for a hint (hint.js), in order, the game's clock (clock.js; null
+// without a time control) and the colour whose time ran out (null: none). A game value is never
 // changed, so it can be drawn, kept and compared freely.
 //
 // Each value has its line beside it: the SAN of each move and the FEN after each, made once
 // when the value is made from the one before (one move more or fewer), so that an update
 // never plays the game again from its start.
 import { Chess, DEFAULT_POSITION } from './vendor/chess.js/chess.js';
+import { readClock, timeoutEnd } from './clock.js';
 import { gameEnd, positionProblem } from './rules.js';
 import { gameOfLink, linkFragment } from './saved.js';
 
@@ -101,7 +104,7 @@ export function endOf(game) {
     const winner = game.resigned ? other(game.resigned) : null;
     ends.set(game, game.resigned
       ? { result: winner === 'w' ? '1-0' : '0-1', winner, reason: 'resignation' }
-      : gameEnd(chessOf(game), repeated(game)));
+      : gameEnd(chessOf(game), repeated(game)) ?? (game.flagged && timeoutEnd(fenAt(game, game.moves.length), game.flagged)));
   }
   return ends.get(game);
 }
@@ -125,7 +128,7 @@ export function newGameId(now = Date.now()) {
 // them unless told).
 export function startGame(fen, {
   person = null, moves = [], tags = {}, link = '', orientation = null, loadedPlies = moves.length,
-  resigned = null, id = newGameId(), created = new Date().toISOString(),
+  resigned = null, id = newGameId(), created = new Date().toISOString(), hints = [], clock = null, flagged = null,
 } = {}) {
   const problem = positionProblem(fen);
   if (problem) return { problem: `That position cannot start a game: ${problem}.` };
@@ -135,6 +138,8 @@ export function startGame(fen, {
   const game = {
     id, created, startFen: fen, moves: line.uci, person: colour, tags: ownTags(tags),
     orientation: orientation ?? colour, link, loadedPlies: Math.min(loadedPlies, moves.length), resigned, shown: null,
+    hints: Array.isArray(hints) ? hints.filter(Number.isInteger) : [],
+    clock: readClock(clock), flagged: ['w', 'b'].includes(flagged) ? flagged : null,
   };
   lines.set(game, { sans: line.sans, fens: line.fens });
   return { game };
@@ -144,7 +149,7 @@ export function startGame(fen, {
 // side, with the move's SAN: { game, san }, or null when it is not legal there or the game
 // is over. A position looked back at stays shown.
 export function playMove(game, move) {
-  if (game.resigned) return null;
+  if (game.resigned || game.flagged) return null;
   const made = playIn(new Chess(fenAt(game, game.moves.length)), move);
   if (!made) return null;
   const line = lineOf(game);
@@ -163,7 +168,7 @@ function cut(game, plies, changes = {}) {
 
 // Whether the person has a move of theirs to take back.
 export function canTakeBack(game) {
-  return !game.resigned && game.moves.some((move, ply) => turnAfter(game, ply) === game.person);
+  return !game.resigned && !game.flagged && game.moves.some((move, ply) => turnAfter(game, ply) === game.person);
 }
 
 // The game back at the person's last move: the engine's reply (if any) and that move go,
@@ -235,22 +240,46 @@ export const openingOf = (game) => movetext(game, 6) + (game.moves.length > 6 ? 
 // What the page keeps of the game in the list (saved.js), with its result and first moves
 // for the list to show without playing it again.
 export function recordOf(game) {
-  const { id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned } = game;
+  const { id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned, hints, clock, flagged } = game;
   return {
-    id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned,
+    id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned, hints, clock, flagged,
     result: endOf(game)?.result ?? '*', opening: openingOf(game),
   };
 }
 
 // The game of a kept record: { game } or { problem }.
-export function gameOfRecord({ id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned }) {
-  return startGame(startFen, { id, created, person, moves, tags, orientation, link, loadedPlies, resigned });
+export function gameOfRecord({
+  id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned, hints, clock, flagged,
+}) {
+  return startGame(startFen, {
+    id, created, person, moves, tags, orientation, link, loadedPlies, resigned, hints, clock, flagged,
+  });
+}
+
+// The game with its clock as clock (clock.js), the same game otherwise.
+export function withClock(game, clock) {
+  const next = { ...game, clock };
+  lines.set(next, lineOf(game));
+  return next;
+}
+
+// The game once colour's time has run out, or as it was when it is already over.
+export function timeUp(game, colour) {
+  if (endOf(game)) return game;
+  return cut(game, game.moves.length, { flagged: colour });
+}
+
+// The game noting that the person asked for a hint at its latest position.
+export function withHint(game) {
+  const next = { ...game, hints: [...game.hints, game.moves.length] };
+  lines.set(next, lineOf(game));
+  return next;
 }
 
 // A game worth keeping: one with a move, or one that came from somewhere (a link, a PGN, a
 // FEN). An untouched new game is not kept, so the list holds no empty games.
 export const isWorthKeeping = (game) => game.moves.length > 0 || game.link !== '' ||
-  game.startFen !== START_FEN || Object.keys(game.tags).length > 0 || game.resigned !== null;
+  game.startFen !== START_FEN || Object.keys(game.tags).length > 0 || game.resigned !== null || game.flagged !== null;
 
 // A link's fragment for the game: its start position and moves.
 export const linkOf = (game) => linkFragment(game.startFen, game.moves);
@@ -320,6 +349,11 @@ export function pgnFile(game, { today, engineName }) {
 export function endText(game, end = endOf(game)) {
   const result = end.result.replace('1/2-1/2', '½–½').replace('-', '–');
   if (end.reason === 'resignation') return `You resigned: Morvane wins (${result}).`;
+  if (end.reason === 'time') {
+    const whose = game.flagged === game.person ? 'Your' : 'Morvane\'s';
+    const outcome = !end.winner ? 'a draw, as the other side cannot checkmate' : end.winner === game.person ? 'you win' : 'Morvane wins';
+    return `${whose} time ran out: ${outcome} (${result}).`;
+  }
   if (end.reason !== 'checkmate') return `Draw by ${end.reason} (${result}).`;
   // A game that came finished (from a PGN, say) was not played against Morvane here.
   const played = game.moves.length > game.loadedPlies;

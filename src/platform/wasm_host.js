@@ -193,13 +193,57 @@ mergeInto(LibraryManager.library, {
         try {
           offset += fs.writeSync(1, bytes, offset, bytes.length - offset);
         } catch (e) {
-          if (e.code == 'EAGAIN') {
-            Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, 1);
-          } else {
+          if (e.code != 'EAGAIN') {
             MorvaneHost.gone = true;
+          } else if (MorvaneHost.writeWhenThereIsRoom(bytes.subarray(offset))) {
+            return;
+          } else {
+            Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, 1);
           }
         }
       }
+    },
+
+    // A full non-blocking output is waited on without the processor: a thread of its own
+    // (made at the first wait) writes the rest through a stream on the same descriptor,
+    // whose event loop waits until the output takes it, while this thread sleeps in
+    // Atomics.wait until that is done. Its stream never reads and never closes the
+    // descriptor before the process ends. False when the thread cannot wait on this output
+    // (a kind of descriptor Node.js has no stream for), or did not start within 10 s: the
+    // caller then tries again each millisecond, as it always did.
+    outputThread: null,
+    writeWhenThereIsRoom: function(bytes) {
+      var thread = MorvaneHost.outputThread;
+      if (thread === null) thread = MorvaneHost.outputThread = MorvaneHost.startOutputThread();
+      if (!thread) return false;
+      Atomics.store(thread.state, 0, 0);
+      thread.worker.postMessage(bytes);
+      Atomics.wait(thread.state, 0, 0);
+      var outcome = Atomics.load(thread.state, 0);
+      if (outcome == 2) MorvaneHost.gone = true;
+      if (outcome == 3) MorvaneHost.outputThread = false;
+      return outcome != 3;
+    },
+
+    // state[0]: 1 once the bytes are written, 2 when the reader has gone, 3 when this output
+    // cannot be waited on; state[1]: 1 once the thread runs.
+    startOutputThread: function() {
+      var state = new Int32Array(new SharedArrayBuffer(8));
+      var source = "var threads = require('worker_threads'), state = threads.workerData, output = null;" +
+        "try { var tty = require('tty');" +
+        " output = tty.isatty(1) ? new tty.WriteStream(1) : new (require('net').Socket)({ fd: 1, readable: false });" +
+        " output.on('error', function() {}); } catch (e) {}" +
+        "function tell(outcome) { Atomics.store(state, 0, outcome); Atomics.notify(state, 0); }" +
+        "threads.parentPort.on('message', function(bytes) {" +
+        " if (!output) tell(3); else output.write(bytes, function(error) { tell(error ? 2 : 1); }); });" +
+        "Atomics.store(state, 1, 1); Atomics.notify(state, 1);";
+      var worker = new (require('worker_threads').Worker)(source, { eval: true, workerData: state });
+      worker.unref();
+      if (Atomics.wait(state, 1, 0, 10000) == 'timed-out') {
+        worker.terminate();
+        return false;
+      }
+      return { worker: worker, state: state };
     },
 
     // The bytes without each carriage return that comes right before a line feed.

@@ -7,6 +7,7 @@ import { load } from './page_modules.mjs';
 const {
   START_FEN, LINK_MOVES, asNewGame, canTakeBack, chessOf, endOf, entriesOfMove, gameOfFen, gameOfLinkFragment,
   gameOfPgn, gameOfRecord, isWorthKeeping, linkOf, pgnFile, pgnOf, playMove, recordOf, resign, showPly, startGame, takeBack,
+  withHint,
 } = await load('game.js');
 const { entryOf, shownMoveText, viewOf } = await load('view.js');
 const { Chess } = await (await import('./page_modules.mjs')).loadChess();
@@ -21,7 +22,7 @@ test('a game starts from a position and moves in any notation, or says why not',
   const { id, created, ...rest } = game;
   assert.deepEqual(rest, {
     startFen: START_FEN, moves: ['e2e4', 'e7e5', 'g1f3'], person: 'b', tags: { Event: 'Club' }, orientation: 'b',
-    link: '', loadedPlies: 3, resigned: null, shown: null,
+    link: '', loadedPlies: 3, resigned: null, shown: null, hints: [], clock: null, flagged: null,
   });
   assert.match(id, /^[0-9a-z]+-[0-9a-z]+$/);
   assert.ok(!Number.isNaN(Date.parse(created)));
@@ -86,6 +87,9 @@ test('the kept record, the link and the PGN file carry the game', () => {
   assert.deepEqual({ ...kept, shown }, game, 'the same game, the moves played here counted as played');
   assert.equal(game.loadedPlies, 1);
   assert.equal(recordOf(after(SCHOLAR.concat())).opening, '1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 …');
+  const hinted = gameOfRecord(JSON.parse(JSON.stringify(recordOf(withHint(withHint(game)))))).game;
+  assert.deepEqual(hinted.hints, [2, 2], 'each hint asked for is kept, with the position it was asked at');
+  assert.deepEqual(gameOfRecord({ ...record, hints: 'x' }).game.hints, [], 'a damaged list of hints is none');
   const forked = asNewGame(game);
   assert.notEqual(forked.id, game.id);
   assert.deepEqual(forked.moves, game.moves);

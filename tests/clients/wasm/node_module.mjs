@@ -321,11 +321,16 @@ test('the TypeScript declarations, and the package as arethetypeswrong and publi
     assert.ok(typeErrors('import { start } from "morvane";\nstart({ onLine: (n: number) => n });\n', extension).length > 0,
       `${extension}: and catch one that misuses them`);
   }
+  const client = "import { start } from 'morvane/morvane.client.mjs';\n";
+  assert.deepEqual(typeErrors(`${client}export const engine = start({ worker: '/morvane.worker.js' });\n`, '.mts'), [],
+    'the client-only module\'s declarations');
+  assert.ok(typeErrors(`${client}start({});\n`, '.mts').length > 0, 'which take the worker\'s address');
   const tarball = path.join(root, execFileSync('npm', ['pack', '--silent', '--pack-destination', root, folder],
     { encoding: 'utf8' }).trim());
-  // The package's door and the Node.js file for import and require alike; the browser file,
-  // an ES module, for import.
-  for (const [entrypoints, profile] of [[['.', './morvane.js'], 'strict'], [['./morvane.browser.mjs'], 'esm-only']]) {
+  // The package's door and the Node.js file for import and require alike; the browser files,
+  // ES modules, for import.
+  for (const [entrypoints, profile] of [[['.', './morvane.js'], 'strict'],
+    [['./morvane.browser.mjs', './morvane.client.mjs'], 'esm-only']]) {
     const attw = spawnSync(tool('attw'), [tarball, '--profile', profile, '--format', 'table-flipped',
       '--entrypoints', ...entrypoints], { encoding: 'utf8' });
     assert.equal(attw.status, 0, `arethetypeswrong: ${attw.stdout}${attw.stderr}`);

@@ -38,7 +38,7 @@ const native = (input) => nativeLines(nativeEngine, input);
 const expectedMove = native('position startpos moves e2e4\ngo\n').at(-1).split(' ')[1];
 
 test('the browser\'s files are small, with no #! line, and name no Node.js module', () => {
-  for (const file of ['morvane.worker.js', 'morvane.browser.mjs']) {
+  for (const file of ['morvane.worker.js', 'morvane.browser.mjs', 'morvane.client.mjs']) {
     const text = fs.readFileSync(path.join(npmFolder, file), 'utf8');
     figures.push(`${file} ${Buffer.byteLength(text)} bytes`);
     assert.ok(Buffer.byteLength(text) <= 100000, `${file}: ${Buffer.byteLength(text)} bytes, at most 100,000`);
@@ -157,6 +157,7 @@ test('Vite\'s dev server serves the guide\'s app, which plays the native engine\
 const installed = path.join(app, 'node_modules', 'morvane');
 const guidePolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; worker-src blob:";
 let cdn, site, policy = '';
+const served = [];  // what the site was asked for, in order
 before(async () => {
   cdn = await serve((url) => path.join(installed, url));
   cdn.settings.headers = () => ({ 'Access-Control-Allow-Origin': '*' });
@@ -164,6 +165,7 @@ before(async () => {
   fs.writeFileSync(path.join(app, 'pages', 'page.html'), guide['page.html']);
   fs.writeFileSync(path.join(app, 'pages', 'page.js'), guide['page.js'].replace('https://cdn.example/npm/morvane@0.2.0', cdn.origin));
   site = await serve((url) => {
+    served.push(url);
     if (url === '/page.html' || url === '/page.js') return path.join(app, 'pages', url);
     if (url.startsWith('/morvane/')) return path.join(installed, url.slice('/morvane/'.length));
     if (url.startsWith('/support/')) return path.join(clients, url);
@@ -189,6 +191,7 @@ test('the guide\'s plain page imports the module from another origin, also under
 // The engine's contract in a browser, and Content-Security-Policies, on npm_browser_page.html,
 // which imports the module from the origin given in its address.
 const ownModule = () => `${site.origin}/morvane/morvane.browser.mjs`;
+const clientModule = () => `${site.origin}/morvane/morvane.client.mjs`;
 async function onPage(module, action, ...args) {
   const page = await session.browser.newPage();
   const errors = [];
@@ -241,6 +244,11 @@ test('Content-Security-Policies: the guide\'s works, so does the page\'s own wor
     policy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
     assert.deepEqual(await onPage(ownModule(), 'bestMoves', ['position startpos moves e2e4'], '/morvane/morvane.worker.js'),
       bestMove, 'no blob: worker: the page\'s own morvane.worker.js');
+    served.length = 0;
+    assert.deepEqual(await onPage(clientModule(), 'bestMoves', ['position startpos moves e2e4'], '/morvane/morvane.worker.js'),
+      bestMove, 'the client-only module with the page\'s own morvane.worker.js');
+    assert.deepEqual(served.filter((url) => url.startsWith('/morvane/')), ['/morvane/morvane.client.mjs', '/morvane/morvane.worker.js'],
+      'the client-only module and the worker, and so the engine once');
     // Each browser refuses in its own way (WebKit throws a SecurityError from new Worker, Firefox's
     // CompileError says "blocked by CSP"): the sentence names what is missing, and only that.
     for (const [lacking, strict, cause, present] of [
@@ -256,6 +264,14 @@ test('Content-Security-Policies: the guide\'s works, so does the page\'s own wor
   } finally {
     policy = '';
   }
+});
+
+test('a worker that goes away without an error event: the waiting call is refused within a second, the exit code is 1', async () => {
+  const gone = await onPage(clientModule(), 'workerGone');
+  assert.match(gone.waiting, /exited/, 'the waiting bestMove() is refused');
+  assert.equal(gone.code, 1);
+  assert.ok(gone.milliseconds < 1000, `within a second: ${gone.milliseconds.toFixed(0)} ms`);
+  figures.push(`a worker gone noticed in ${gone.milliseconds.toFixed(0)} ms`);
 });
 
 test('start() to uciok and to the first bestmove in a page', async () => {

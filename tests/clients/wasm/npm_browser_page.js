@@ -56,6 +56,19 @@ async function refusal() {
   }
 }
 
+// A worker that goes away without an error event (vanishing_worker.js closes itself): the
+// call that waits is refused, and the engine exits with 1; how long that took from "vanish".
+async function workerGone() {
+  const engine = await start({ worker: '/vanishing_worker.js' });
+  engine.send('isready');
+  await engine.read();
+  const began = performance.now();
+  engine.send('vanish');
+  const waiting = await engine.bestMove('position startpos').then(() => 'answered', (error) => error.message);
+  const code = await engine.exited;
+  return { waiting, code, milliseconds: performance.now() - began };
+}
+
 // Milliseconds from start() to "uciok", and to the first bestmove after it.
 async function startupTimes() {
   const begun = performance.now();
@@ -88,4 +101,4 @@ async function model(seed, table) {
   }
 }
 
-window.checks = { session, bestMoves, abortAndExit, severalAtOnce, refusal, startupTimes, model };
+window.checks = { session, bestMoves, abortAndExit, severalAtOnce, refusal, workerGone, startupTimes, model };

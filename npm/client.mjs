@@ -2,27 +2,32 @@
 // apps and for the page to play (morvane.d.ts states the contract). The host starts the
 // engine and hands over two ways to drive it, transport.send(bytes) and transport.end(); it
 // passes the engine's replies to hearBytes() (bytes as printed) or hearLine() (one line,
-// without its line end) as they come, and its exit code to exit() once it has ended.
+// without its line end) as they come, and its exit code to exit() once it has ended (1 when
+// the engine went away without one). The engine may answer inside transport.send() itself,
+// as the one in Node.js's own process does, or later, as a Worker does.
 //   morvaneClient(transport, onLine) -> { engine, hearBytes, hearLine, exit }
+// An ES module, tested on its own against a scripted engine (tests/npm/); make.mjs carries
+// it, with what it imports, into each built file.
 //
 // Every reply belongs to the command line that asked for it. The engine carries out its
 // command lines one at a time, in order, and answers each before it reads the next, so the
 // client keeps, for every line it has sent, who owns its replies and how they end:
 //   "uci"                        "id name", "id author", then "uciok"
 //   "isready"                    "readyok"
-//   a line beginning "position"  the twelve lines of the board
+//   a line beginning "position"  the twelve lines of the board (board_lines.mjs)
 //   a line beginning "go"        an "info currmove" line for each root move, then "bestmove"
 //   any other line               nothing ("quit" ends the engine)
 // The replies to what send() sent go to read() (or to onLine); those of a bestMove() go to
 // that call alone, and a call that was abandoned still owns its replies, which are passed
 // over as they come. onLine hears every reply line, whoever owns it.
-function morvaneClient(transport, onLine) {
+import { BOARD_LINE_COUNT, isBoardLine } from './board_lines.mjs';
+
+export function morvaneClient(transport, onLine) {
   if (onLine !== undefined && typeof onLine != 'function') {
     throw new TypeError('start() takes onLine as a function that is called with each reply line.');
   }
   const HASEXITED = 'Morvane has exited; no reply line is left to read.';
   const HASENDED = 'Morvane\'s input has ended (end() or "quit"): it takes no more commands.';
-  const BOARDLINES = 12;
   const decoder = new TextDecoder();
   const encoder = new TextEncoder();
   let partial = '';          // the start of a reply line whose end has not come yet
@@ -85,8 +90,8 @@ function morvaneClient(transport, onLine) {
     if (line === 'uci') return { accepts: (reply) => /^(id |uciok$)/.test(reply), ends: (reply) => reply === 'uciok' };
     if (line === 'isready') return { accepts: (reply) => reply === 'readyok', ends: () => true };
     if (end - start >= 8 && text.startsWith('position', start)) {
-      let left = BOARDLINES;
-      return { accepts: (reply) => /^info string( |$)/.test(reply), ends: () => --left == 0, board: true };
+      let left = BOARD_LINE_COUNT;
+      return { accepts: isBoardLine, ends: () => --left == 0, board: true };
     }
     if (end - start >= 2 && text.startsWith('go', start)) {
       return { accepts: (reply) => /^(info currmove |bestmove )/.test(reply), ends: (reply) => reply.startsWith('bestmove ') };
