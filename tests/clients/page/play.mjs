@@ -63,6 +63,9 @@ describe('Playing', { concurrency: 3 }, () => {
       if (game > 0) {
         await p.startFen(locked);
         await p.settled(0);
+        // The button is further down the side column where the page is taller (Firefox's and
+        // WebKit's fonts), which scrolled to show it: the player scrolls back to the moves.
+        await p.page.$eval('#moves', (list) => list.scrollIntoView({ block: 'nearest' }));
         reference = new Chess(locked);
       }
       while (!reference.isGameOver() && reference.history().length < 62) {

@@ -71,8 +71,9 @@ export function harnessScript(request) {
   for (const name of ['alert', 'confirm', 'prompt']) {
     window[name] = (message) => { report('dialog', String(message)); return name === 'confirm' ? false : null; };
   }
-  new PerformanceObserver((list) => list.getEntries().forEach((entry) => report('request', entry.name)))
-    .observe({ type: 'resource', buffered: true });
+  // Requests to other origins only: a report is a request too.
+  new PerformanceObserver((list) => list.getEntries().filter((entry) => !entry.name.startsWith(location.origin))
+    .forEach((entry) => report('request', entry.name))).observe({ type: 'resource', buffered: true });
 })();
 ${(session?.newDocument ?? []).join('\n')}\n`;
 }
@@ -92,6 +93,11 @@ export function pageFault(request, body) {
 
 export async function launchWebKit() {
   const { xvfb, display } = await startXvfb();
+  // Whatever way the tests end, the display and the drivers end with them.
+  process.on('exit', () => {
+    xvfb.kill();
+    for (const session of sessions.values()) session.driverProcess.kill();
+  });
   // The page that each session opens first, at 127.0.0.1 as the test servers are, to set the
   // cookie that tells the session's requests apart (a cookie is for every port of its host).
   const home = http.createServer((_, response) => response.writeHead(200, { 'Content-Type': 'text/html' })
@@ -209,6 +215,9 @@ class Session {
     await page.setViewport({ width: 800, height: 600 });
     return page;
   }
+
+  // WebKitWebDriver grants no permission: the cases that need one are left out.
+  async overridePermissions() {}
 
   downloads() {
     const folder = path.join(this.profile, 'Downloads');
@@ -365,9 +374,13 @@ const target = [found]`, fn, args);
     await this.$eval(selector, (element) => element.focus());
   }
 
+  // As Chromium, where select() focuses a field: a selection made in it is typed over.
   async type(selector, text) {
     await this.$eval(selector, (element) => {
-      if (document.activeElement !== element) element.focus();
+      if (document.activeElement === element) return;
+      const { selectionStart, selectionEnd } = element;
+      element.focus();
+      if (selectionStart !== undefined && selectionStart !== null) element.setSelectionRange(selectionStart, selectionEnd);
     });
     await this.keyboard.type(text);
   }
@@ -408,7 +421,7 @@ const target = [found]`, fn, args);
   }
 
   async pdf() {
-    return Buffer.from(await this.run((driver) => driver.printPage({ pageSize: { width: 21.0, height: 29.7 } })), 'base64');
+    return Buffer.from(await this.run((driver) => driver.printPage({ width: 21.0, height: 29.7 })), 'base64');
   }
 
   async emulateMediaType(type) {
