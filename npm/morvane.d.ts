@@ -49,7 +49,8 @@ export interface Engine {
   end(): void;
   /**
    * The engine's exit code once it has ended: 0 after "quit" or end(); in a browser, 1 when
-   * its Worker failed. Calls still waiting for a reply are then refused.
+   * its Worker failed or went away (noticed within a second in a secure context, through a
+   * Web Lock that the Worker holds). Calls still waiting for a reply are then refused.
    */
   readonly exited: Promise<number>;
 }

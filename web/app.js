@@ -19,25 +19,29 @@
 import { dropMoveInput, showArrow, showLook, takeMovesWhenSettled, turnBoard } from './board.js';
 import {
   announce, copy, download, drawGames, drawPage, drawStatus, drawStorage, forgetEdits, say, sayBesideMoveBox,
-  sayOnBoard, showEngineBoard, showSearch,
+  sayOnBoard, showEngineBoard, showPlayedMove, showSearch, statusOfChange,
 } from './draw.js';
-import { Engine } from './engine.js';
+import { Engine, placementOfBoardLines } from './engine.js';
 import {
   asNewGame, chessOf, endOf, entriesOfMove, fenAt, flipBoard, gameOfFen, gameOfLinkFragment, gameOfPgn, gameOfRecord,
   historyEntry, isWorthKeeping, linkOf, pgnFile, pgnOf, playMove, recordOf, resign, showPly, shownPly, START_FEN,
   startGame, takeBack, timeUp, turnAfter, withClock, withHint,
 } from './game.js';
-import { afterMove, clockOf, controlOf, drawClocks, started, stopped, timeLeft } from './clock.js';
+import {
+  afterMove, clockAsLeft, clockOf, controlOf, drawClocks, started, stoppedNote, stopped, timeLeft,
+} from './clock.js';
 import { drawHint, hintOf, isHintFor } from './hint.js';
 import { drawReview, review } from './review.js';
 import { listenToPerson, onBoardInput } from './input.js';
+import { Keeper } from './keeping.js';
 import { drawSides } from './material.js';
-import { drawOpening, listedOpening, openingOfGame } from './openings.js';
+import { drawOpening, listedOpening, OPENING_PLIES, openingOfGame } from './openings.js';
 import {
-  gameOfLink, keepSetting, listGames, migrateOlder, readGame, removeItem, restoreItem, scopeOf, setting, writeGame,
+  gameOfLink, keepSetting, listGames, migrateOlder, readGame, readItem, removeItem, restoreItem, scopeOf, setting,
+  unkeptGames, versionOf,
 } from './saved.js';
 import { offerLooks } from './themes.js';
-import { entryOf, shownMoveText, viewOf } from './view.js';
+import { entryOf, lastEngineMove, shownMoveText, viewOf } from './view.js';
 
 const $ = (id) => document.getElementById(id);
 const colourName = (colour) => (colour === 'w' ? 'White' : 'Black');
@@ -46,12 +50,10 @@ const TITLE = document.title;
 
 const state = {
   game: startGame(START_FEN).game,
-  revision: 0,       // the game's item as this tab last wrote it (saved.js); 0: not kept yet
   generation: 0,     // changes with every change of game: a reply for an older game is dropped
   engineReady: false,
   thinking: false,   // the engine is searching this game's position
   promotion: null,   // the person's move to the last rank, waiting for its piece: { from, to }
-  unkept: null,      // the sentence while the browser refuses to keep the game
   deleted: null,     // the game deleted last, for an undo: { key, text, words }
   hint: null,        // Morvane's hint for the person (hint.js), shown while its position is
   hinting: false,    // the engine is asked for a hint
@@ -84,20 +86,21 @@ function view() {
 function draw() {
   const shown = view();
   drawPage(shown, state.game.person);
-  drawBeside();
+  drawBeside(shown.mayMove);
   takeMovesAsAllowed();
   return shown;
 }
 
 // What stands beside the board for the position shown: the players with what they have
-// taken, and the opening's name (drawn again once the table of openings is there).
-function drawBeside() {
+// taken and their clocks, the opening's name (drawn again once the table of openings is
+// there), and the hint; mayMove: whether the person may move now (view.js).
+function drawBeside(mayMove = view().mayMove) {
   const game = state.game, ply = shownPly(game);
   drawSides(fenAt(game, ply), game.orientation, game.person);
   drawClock();
   drawOpening(game.id, (at) => fenAt(game, at), ply, drawNamed);
   const hint = isHintFor(state.hint, game) ? state.hint : null;
-  drawHint({ hint, asking: state.hinting, mayAsk: view().mayMove && !hint }, showArrow);
+  drawHint({ hint, asking: state.hinting, mayAsk: mayMove && !hint }, showArrow);
 }
 
 // --- The clock ------------------------------------------------------------------------------------
@@ -113,10 +116,12 @@ function drawClock() {
 // The game after a move by mover: its clock, if any, charged for the move and passed on.
 const timed = (game, mover) => (game.clock ? withClock(game, afterMove(game.clock, mover, Date.now())) : game);
 
-// The game with its clock started again from now (for the side to move), as when it is opened.
+// The game with its clock started again from now (for the side to move), as when it is opened:
+// as the page left it when it went away (its note), else from what was kept.
 function clockStarted(game) {
   if (!game.clock || endOf(game)) return game;
-  return withClock(game, started(stopped(game.clock, turnAfter(game), Date.now()), Date.now()));
+  const left = clockAsLeft(setting(scope, 'stopped-clock', ''), game.id, game.moves.length, game.clock);
+  return withClock(game, started(stopped(left, turnAfter(game), Date.now()), Date.now()));
 }
 
 // Each tick the clocks are drawn; the side to move whose time is up has lost (or drawn, when
@@ -139,7 +144,9 @@ setInterval(tick, 100);
 // kept so; it runs again when the page is back.
 window.addEventListener('pagehide', () => {
   if (!clockRuns(state.game)) return;
-  state.game = withClock(state.game, stopped(state.game.clock, turnAfter(state.game), Date.now()));
+  const game = state.game;
+  state.game = withClock(game, stopped(game.clock, turnAfter(game), Date.now()));
+  keepSetting(scope, 'stopped-clock', stoppedNote(game.id, game.moves.length, state.game.clock));
   keep();
 });
 window.addEventListener('pageshow', (event) => {
@@ -268,20 +275,23 @@ function startAfresh() {
   say('');
   showSearch(null);
   showEngineBoard(null);
+  statusOfChange();
 }
 
 // The tab plays game from now on, showing the position after ply of its moves (its latest by
 // default): its history entry names it (a new entry with 'push', the current one with
 // 'replace', none with 'none': Back and Forward have chosen it), and the address loses any
-// link it came with.
-function openGame(opened, told, { entry = 'push', revision = 0, ply = Infinity } = {}) {
+// link it came with. item: its item in the list as read ({ version, plies }, keeping.js;
+// null: none), kept: whether the game is as its item holds it.
+function openGame(opened, told, { entry = 'push', item = null, kept = Boolean(item), ply = Infinity } = {}) {
   startAfresh();
   const game = clockStarted(showPly(opened, ply));
-  state.revision = revision;
+  keeper.opened(game.id, item);
   holdGame(game.id);
   if (entry !== 'none') writeEntry(entry, game);
   turnBoard(game.orientation);
-  update(game, `${told}: you play ${colourName(game.person)}.`, { kept: revision > 0 });
+  update(game, `${told}: you play ${colourName(game.person)}.`, { kept });
+  showPlayedMove(lastEngineMove(game));
   drawGameList();
 }
 
@@ -351,6 +361,12 @@ async function engineTurn() {
   if (generation !== state.generation) return;  // the game has changed meanwhile
   state.thinking = false;
   showEngineBoard(result.boardLines, placement);
+  if (placementOfBoardLines(result.boardLines) !== placement) {
+    say('Morvane searched another board than the one shown here, so its move is neither played nor shown. ' +
+      'Take back, or start a new game.');
+    draw();
+    return;
+  }
   const move = result.bestmove;
   const played = move === '0000' ? null : playMove(state.game, move);
   showSearch(result, played?.san);
@@ -378,41 +394,45 @@ const step = (delta) => show(shownPly(state.game) + delta);
 
 // --- The list of games --------------------------------------------------------------------------
 
-// Keeps the game in the list, for a reload, a restart or an update. When another tab has
-// played the same game meanwhile, this tab's moves become a game of their own; when the
-// browser refuses (its storage full), it is said until a later change is kept.
+// Keeps the game in the list, for a reload, a restart or an update (keeping.js). When another
+// tab has played the same game meanwhile, this tab's moves become a game of their own; what
+// the browser refuses to keep (its storage full) is said until it is kept.
 function keep() {
-  if (!isWorthKeeping(state.game)) return;
-  let written = writeGame(scope, recordToKeep(state.game), state.revision);
-  if (written.conflict) {
+  if (isWorthKeeping(state.game)) keeper.keep(state.game);
+}
+
+const keeper = new Keeper(scope, {
+  record: recordToKeep,
+  ownMoves(game, told) {
+    say(told);
+    if (game.id !== state.game.id) return asNewGame(game);
     state.game = asNewGame(state.game);
     holdGame(state.game.id);
     writeEntry('replace', state.game);
-    written = writeGame(scope, recordToKeep(state.game), 0);
-    say('This game was played on in another tab too: the moves made here are kept as a game of their own in the list.');
-  }
-  const unkept = written.refused ?? null;
-  if (!unkept) state.revision = written.revision;
-  if (unkept !== state.unkept) {
-    state.unkept = unkept;
-    drawStorage(unkept);
-  }
-  drawGameList();
-}
+    return state.game;
+  },
+  changed() {
+    drawStorage(keeper.unkeptSentence(state.game.id));
+    drawGameList();
+  },
+});
 
 function drawGameList() {
   const listed = listGames(scope);
-  drawGames(listed.refused ? [] : listed.map((item) => ({ ...item, words: withOpening(entryOf(item), item.record) })),
-    state.game.id);
+  drawGames(listed.refused ? [] : listed.map((item, index) => ({
+    ...item, words: withOpening(entryOf(item), item.record, index),
+  })), state.game.id);
 }
 
-// A list entry's words with the name of the opening its game reached (named, '' for none).
-function withOpening(words, record) {
-  return { ...words, named: record ? listedOpening(record, fenAtOfRecord, drawNamed) : '' };
+// A list entry's words with the name of the opening its game reached (named, '' for none): the
+// name it was kept with, or for the 50 newest games kept without one, the name found from their
+// first moves (each game costs the same at any length, and a list of any size no more than 50).
+function withOpening(words, record, index) {
+  return { ...words, named: record ? listedOpening(record, fenAtOfRecord, drawNamed, index < 50) : '' };
 }
 
-function fenAtOfRecord(record) {
-  const { game } = gameOfRecord(record);
+function fenAtOfRecord({ startFen, moves }) {
+  const { game } = startGame(startFen, { moves: moves.slice(0, OPENING_PLIES) });
   return game ? (at) => fenAt(game, at) : null;
 }
 
@@ -438,20 +458,30 @@ async function heldByOthers() {
 }
 
 // Opens the kept game id (from the tab's history entry or the list) at the position after ply
-// of its moves: false when it is not kept, or cannot be read (it is then said, and the item
-// stays as it is).
+// of its moves: null, or the sentence that says why not (it is not kept, or cannot be read or
+// played; the item then stays as it is), for the caller to say once a game is shown.
 function openKept(id, told, entry, ply = Infinity) {
   const item = readGame(scope, id);
   if (!item?.record) {
-    if (item?.unreadable) say('That game could not be read; it stays in the list as it was.');
-    return false;
+    return item?.unreadable ? 'That game could not be read; it stays in the list as it was.'
+      : 'That game is no longer in the list.';
   }
   const opened = gameOfRecord(item.record);
-  if (!opened.game) {
-    say(`That game could not be played again (${opened.problem}); it stays in the list as it was.`);
-    return false;
-  }
-  openGame(opened.game, told, { entry, revision: item.record.revision, ply });
+  if (!opened.game) return `That game could not be played again (${opened.problem}); it stays in the list as it was.`;
+  openGame(opened.game, told, { entry, item: itemOf(item.record), ply });
+  return null;
+}
+
+const itemOf = (record) => ({ version: versionOf(record), plies: record.moves.length });
+
+// Opens the tab's own game as it held it when the browser refused to keep it (held: saved.js's
+// unkeptGames), at the position after ply of its moves: false when it cannot be played.
+function openHeld(held, ply) {
+  const { game } = gameOfRecord(held.record);
+  if (!game) return false;
+  const kept = readGame(scope, game.id)?.record;
+  const item = held.last === null ? null : { version: held.last, plies: kept?.moves.length ?? 0 };
+  openGame(game, 'Your game is back', { entry: 'replace', item, kept: false, ply });
   return true;
 }
 
@@ -459,30 +489,57 @@ function openKept(id, told, entry, ply = Infinity) {
 // own game (a reload), else the latest unfinished game no other tab plays, else a new game.
 // What could not be had is said once the game is there.
 async function resume() {
-  migrateOlder(scope, (older) => {
+  const migration = migrateOlder(scope, (older) => {
     const { game } = gameOfRecord({ ...older, loadedPlies: older.moves?.length ?? 0, resigned: null });
     return game ? recordOf(game) : null;
   });
   const listed = listGames(scope);
   const linked = gameOfLink(location.hash) ? followLink(location.hash, 'replace') : null;
-  if (linked === true) return;
+  const held = unkeptGames(scope);
   const { game: own, ply } = history.state ?? {};
-  if (!(own && (openKept(own, 'Your game is back', 'replace', ply) || (!readGame(scope, own) && openNew(own))))) {
+  const ownHeld = held.find((game) => game.record.id === own);
+  // The tab's own game: as it held it, else as kept, else an untouched new game under its name.
+  let unopened = null;
+  if (linked !== true && !(ownHeld && openHeld(ownHeld, ply)) && own) {
+    unopened = readGame(scope, own) ? openKept(own, 'Your game is back', 'replace', ply) : openNew(own);
+  }
+  if (linked !== true && (!own || unopened)) {
     const others = await heldByOthers();
     const latest = listed.refused ? null
       : listed.find((item) => item.record?.result === '*' && !others.has(`${scope}${item.record.id}`));
-    if (!latest || !openKept(latest.record.id, 'Your game is back', 'replace')) openNew();
+    if (!latest || openKept(latest.record.id, 'Your game is back', 'replace')) openNew();
   }
-  if (linked) say(linked);
-  else if (listed.refused) drawStorage(listed.refused);
+  keepHeld(held.filter((game) => game !== ownHeld));
+  const lost = own && !ownHeld && state.game.id === own ? ply - state.game.moves.length : 0;
+  if (typeof linked === 'string') say(linked);
+  else if (unopened) say(unopened);
+  else if (migration?.refused) {
+    say(`${migration.refused}, so the game an earlier version of this page kept is not in the list yet: it stays ` +
+      'where it was, and comes into the list at a later visit once there is room.');
+  } else if (lost > 0) {
+    say(`The last ${lost === 1 ? 'move' : `${lost} moves`} played in this tab before the reload could not be kept ` +
+      '(the browser refused them), so this game goes on from its last kept move.');
+  } else if (listed.refused) drawStorage(`${listed.refused}.`);
   else if (listed.some((item) => item.unreadable)) say('A kept game could not be read: it stays in the list as it was.');
+}
+
+// The other games this tab held when the browser refused them, written again: kept now, or
+// said.
+function keepHeld(games) {
+  for (const { record, last } of games) {
+    const { game } = gameOfRecord(record);
+    if (!game) continue;
+    const kept = readGame(scope, game.id)?.record;
+    keeper.opened(game.id, last === null ? null : { version: last, plies: kept?.moves.length ?? 0 });
+    keeper.keep(game);
+  }
 }
 
 // An untouched new game for this tab (under the name id, a new one by default).
 function openNew(id = undefined) {
   openGame(startGame(START_FEN, { person: state.game.person, id, clock: chosenClock() }).game, 'New game',
     { entry: 'replace' });
-  return true;
+  return null;
 }
 
 // A link's game opens as a new game of the list, its entry in the tab's history the link's
@@ -495,21 +552,30 @@ function followLink(hash, entry) {
   return true;
 }
 
-// The game deleted from the list, with an undo beside the list.
+// The game deleted from the list, with an undo beside the list; the room it leaves keeps what
+// the browser refused before.
 function deleteGame(key) {
   const removed = removeItem(key);
-  if (removed.refused) return;
-  const item = { key, ...(removed.text ? { text: removed.text } : {}) };
-  state.deleted = item;
+  if (removed.refused) {
+    $('games-message').textContent = `${removed.refused}, so the game is not deleted.`;
+    return;
+  }
+  state.deleted = { key, ...(removed.text ? { text: removed.text } : {}) };
   $('games-message').textContent = 'The game is deleted. ';
   $('undo-delete').hidden = false;
-  keep();  // there may be room now
+  keeper.retry();
   drawGameList();
 }
 
+// Puts the deleted game back; when the browser refuses, the undo stays, and says why.
 function undoDelete() {
   if (!state.deleted) return;
-  restoreItem(state.deleted.key, state.deleted.text);
+  const restored = restoreItem(state.deleted.key, state.deleted.text);
+  if (restored?.refused) {
+    $('games-message').textContent = `${restored.refused}, so the deleted game is not back yet. Delete another ` +
+      'game to make room, then choose Undo again; until then, Download all games includes it. ';
+    return;
+  }
   state.deleted = null;
   $('games-message').textContent = 'The game is back in the list.';
   $('undo-delete').hidden = true;
@@ -531,18 +597,27 @@ function downloadItem(key) {
   else download(item.text, `morvane-kept-game-${today()}.txt`, 'text/plain');
 }
 
+// Every game as one PGN file: those in the list, those the browser refused to keep, and the
+// one deleted a moment ago while the browser refuses to put it back.
 function downloadAll() {
   const listed = listGames(scope);
-  if (listed.refused || listed.length === 0) {
+  const deleted = state.deleted?.text ? readItem(state.deleted.text) : {};
+  const items = [...(listed.refused ? [] : listed), ...(deleted.record ? [deleted] : [])];
+  const unkept = keeper.unkeptGames();
+  if (items.length === 0 && unkept.length === 0) {
     say('There is no kept game to download yet.');
     return;
   }
-  const pgns = listed.filter((item) => item.record).map(pgnOfItem).filter(Boolean);
+  const dates = { engineName: engine.name };
+  const pgns = [
+    ...unkept.map((game) => pgnFile(game, { ...dates, today: game.created.slice(0, 10).replaceAll('-', '.') })),
+    ...items.filter((item) => item.record).map(pgnOfItem).filter(Boolean),
+  ];
   download(pgns.join('\n'), `morvane-games-${today()}.pgn`, 'application/x-chess-pgn');
-  const unreadable = listed.length - pgns.length;
+  const unreadable = items.length + unkept.length - pgns.length;
   $('games-message').textContent = `${pgns.length} games saved as one PGN file.` +
     (unreadable ? ` ${unreadable} that could not be read are downloaded one by one from the list.` : '');
-  $('undo-delete').hidden = true;
+  $('undo-delete').hidden = !state.deleted;
 }
 
 // The game as a .pgn file, dated today.
@@ -571,7 +646,10 @@ for (const type of ['pointerdown', 'keydown']) {
   document.addEventListener(type, () => { audio ??= new AudioContext(); }, { once: true, capture: true });
 }
 $('sound').checked = setting(scope, 'sound', 'on') === 'on';
-$('sound').addEventListener('change', () => keepSetting(scope, 'sound', $('sound').checked ? 'on' : 'off'));
+$('sound').addEventListener('change', () => {
+  const refused = keepSetting(scope, 'sound', $('sound').checked ? 'on' : 'off')?.refused;
+  if (refused) say(`${refused}, so the page forgets this choice at a reload.`);
+});
 document.addEventListener('visibilitychange', () => {
   if (!document.hidden) document.title = TITLE;
 });
@@ -599,6 +677,7 @@ $('take-back').addEventListener('click', () => {
   if (game === state.game) return;
   startAfresh();
   update(clockStarted(game), 'Taken back.');
+  showPlayedMove(lastEngineMove(game));
 });
 $('resign').addEventListener('click', () => {
   if (endOf(state.game)) return;
@@ -636,7 +715,7 @@ $('games').addEventListener('click', (event) => {
   const button = event.target.closest('button[data-action]');
   if (!button) return;
   const { action, key, id } = button.dataset;
-  if (action === 'open') openKept(id, 'Your game from the list', 'push');
+  if (action === 'open') say(openKept(id, 'Your game from the list', 'push') ?? '');
   else if (action === 'download') downloadItem(key);
   else if (action === 'delete') deleteGame(key);
 });
@@ -672,13 +751,19 @@ window.addEventListener('popstate', (event) => {
   const { game: id, ply = Infinity } = event.state ?? {};
   if (!id) return;
   if (id === state.game.id) show(ply);
-  else if (!openKept(id, 'Back to that game', 'none', ply)) {
+  else {
+    const unopened = openKept(id, 'Back to that game', 'none', ply);
+    if (unopened === null) return;
     openGame(startGame(START_FEN, { person: state.game.person, id }).game, 'New game', { entry: 'none' });
+    if (readGame(scope, id)) say(unopened);
   }
 });
-// Other tabs' changes to the list show in this one.
+// Other tabs' changes to the list show in this one; a write of one of this tab's games made
+// without seeing this tab's own is found here (keeping.js).
 window.addEventListener('storage', (event) => {
+  if (event.storageArea !== localStorage) return;
   if (event.key === null || event.key.startsWith(scope)) drawGameList();
+  if (event.key?.startsWith(`${scope}game:`)) keeper.changedElsewhere(event.key, event.newValue);
 });
 
 if ('serviceWorker' in navigator) {

@@ -47,6 +47,26 @@ export function stopped(clock, turn, now) {
 // The clock running again from now for the side to move.
 export const started = (clock, now) => ({ ...clock, since: now });
 
+// What the page notes of a game's clock stopped when the page went away (the game's own item
+// is written a moment later, which a closing page may not live to see): the game's id and
+// number of moves with the clock, as text.
+export const stoppedNote = (id, plies, clock) => JSON.stringify({ id, plies, clock });
+
+// The clock of a game (id, its number of moves plies, its kept clock) as the page went away:
+// the note's clock when the note is of that game as it stands and its item was kept with the
+// clock still running, else the kept clock.
+export function clockAsLeft(note, id, plies, clock) {
+  if (!clock || clock.since === null) return clock;
+  let noted;
+  try {
+    noted = JSON.parse(note);
+  } catch {
+    return clock;
+  }
+  const left = noted?.id === id && noted.plies === plies ? readClock(noted.clock) : null;
+  return left && left.since === null ? left : clock;
+}
+
 // A kept clock as it was kept, or null when it is not a clock.
 export function readClock(kept) {
   const time = (value) => Number.isFinite(value) && value >= 0;
@@ -87,10 +107,14 @@ export function drawClocks(clock, turn, now, ticking) {
   for (const row of document.querySelectorAll('.player')) {
     const shown = row.querySelector('.clock');
     const colour = row.dataset.colour;
-    const text = clock ? timeText(timeLeft(clock, colour, ticking ? turn : null, now)) : '';
-    if (shown.textContent !== text) shown.textContent = text;
-    shown.dataset.running = String(Boolean(clock) && ticking && colour === turn);
-    shown.dataset.low = String(Boolean(clock) && timeLeft(clock, colour, ticking ? turn : null, now) < 10 * SECOND);
+    const left = clock ? timeLeft(clock, colour, ticking ? turn : null, now) : 0;
+    const text = clock ? timeText(left) : '';
+    const running = String(Boolean(clock) && ticking && colour === turn);
+    if (shown.textContent === text && shown.dataset.colour === colour && shown.dataset.running === running) continue;
+    shown.textContent = text;
+    shown.dataset.colour = colour;
+    shown.dataset.running = running;
+    shown.dataset.low = String(Boolean(clock) && left < 10 * SECOND);
     shown.setAttribute('aria-label', clock ? `${row.querySelector('.player-name').textContent}: ${text} left` : '');
   }
 }

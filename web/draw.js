@@ -144,6 +144,22 @@ export function showSearch(result, san = null) {
   $('search-details').hidden = false;
 }
 
+// Morvane's latest move ({ san, uci }, view.js) when no search of it is known here (the game
+// was opened, or the page reloaded): null when it has made none yet.
+export function showPlayedMove(move) {
+  showSearch(null);
+  if (!move) return;
+  const summary = $('search-summary');
+  summary.dataset.bestmove = move.uci;
+  summary.textContent = `Morvane's last move was ${move.san} (${move.uci}); how it chose its next one shows here.`;
+}
+
+// The status of a game that the page has just changed to, until it is drawn with the board
+// settled: never the words of the game before (its end, say).
+export function statusOfChange() {
+  $('status-text').textContent = 'Setting up the board…';
+}
+
 // The engine prints its board after each position command: it must show the page's own,
 // placement (a FEN's first field). null: not asked in this game yet.
 export function showEngineBoard(lines, placement) {

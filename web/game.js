@@ -15,7 +15,7 @@
 // never plays the game again from its start.
 import { Chess, DEFAULT_POSITION } from './vendor/chess.js/chess.js';
 import { readClock, timeoutEnd } from './clock.js';
-import { gameEnd, positionProblem } from './rules.js';
+import { gameEnd, positionProblem, singleSpaced } from './rules.js';
 import { gameOfLink, linkFragment } from './saved.js';
 
 export const START_FEN = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
@@ -126,12 +126,13 @@ export function newGameId(now = Date.now()) {
 // person (by default the side to move after the moves), with the board turned to orientation
 // (by default the person's colour). loadedPlies: how many of the moves it came with (all of
 // them unless told).
-export function startGame(fen, {
+export function startGame(text, {
   person = null, moves = [], tags = {}, link = '', orientation = null, loadedPlies = moves.length,
   resigned = null, id = newGameId(), created = new Date().toISOString(), hints = [], clock = null, flagged = null,
 } = {}) {
-  const problem = positionProblem(fen);
+  const problem = positionProblem(text);
   if (problem) return { problem: `That position cannot start a game: ${problem}.` };
+  const fen = singleSpaced(text);
   const { line, illegal } = lineFrom(fen, moves);
   if (!line) return { problem: `The move ${illegal} is not legal there.` };
   const colour = person ?? line.fens.at(-1).split(' ')[1];
@@ -295,6 +296,10 @@ export function gameOfLinkFragment(hash) {
   }
   const fen = linked.fen.trim().split(/\s+/).join(' ');
   if (!fen) return { problem: 'The link holds no position.' };
+  const empty = linked.moves.indexOf('');
+  if (empty >= 0) {
+    return { problem: `Move ${empty + 1} of the link is empty (two commas in a row, or a comma at an end).` };
+  }
   return startGame(fen, { moves: linked.moves, link: hash.slice(0, 200) });
 }
 

@@ -47,10 +47,13 @@ export function drawSides(fen, orientation, person) {
   const material = materialOf(fen);
   for (const [row, colour] of [['player-top', other(orientation)], ['player-bottom', orientation]]) {
     const element = document.getElementById(row);
+    const text = takenText(colour, material[colour]);
+    const drawn = `${colour} ${person} ${text.words} ${text.glyphs}`;
+    if (element.dataset.drawn === drawn) continue;  // as it is: the page is not laid out again
+    element.dataset.drawn = drawn;
     element.dataset.colour = colour;
     element.querySelector('.player-name').textContent =
       `${colour === person ? 'You' : 'Morvane'} (${colour === 'w' ? 'White' : 'Black'})`;
-    const text = takenText(colour, material[colour]);
     const taken = element.querySelector('.taken');
     taken.textContent = text.glyphs;
     taken.setAttribute('aria-label', text.words);

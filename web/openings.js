@@ -106,13 +106,18 @@ export function drawOpening(id, fenAt, ply, drawn) {
   line.title = text;
 }
 
+// How far into a game the list looks for the name of a game kept without one (a game kept
+// before the table was there, or by an earlier page): its first 60 plies, where openings are.
+export const OPENING_PLIES = 60;
+
 // The opening a game of the list reached, in words ('' while the table is not there, or when
-// none of its positions is named): the name it was kept with (named), else the one found from
-// its moves (fenAtOf(record) gives its fenAt, or null when it cannot be played), once for each
-// game and length.
+// none of its positions is named): the name it was kept with (named); else, when mayFind, the
+// one found in its first OPENING_PLIES moves (fenAtOf(record) gives their fenAt, or null when
+// they cannot be played), once for each game and length.
 const listed = new Map();
-export function listedOpening(record, fenAtOf, drawn) {
+export function listedOpening(record, fenAtOf, drawn, mayFind) {
   if (typeof record.named === 'string') return record.named;
+  if (!mayFind) return '';
   if (!table) {
     want(drawn);
     return '';
@@ -120,7 +125,7 @@ export function listedOpening(record, fenAtOf, drawn) {
   const key = `${record.id} ${record.moves.length}`;
   if (!listed.has(key)) {
     const fenAt = fenAtOf(record);
-    listed.set(key, fenAt ? openingText(openingAt(table, fenAt, record.moves.length)) : '');
+    listed.set(key, fenAt ? openingText(openingAt(table, fenAt, Math.min(record.moves.length, OPENING_PLIES))) : '');
   }
   return listed.get(key);
 }

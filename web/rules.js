@@ -28,11 +28,53 @@ function holds(chess, square, colour, type) {
   return Boolean(piece) && piece.color === colour && piece.type === type;
 }
 
+const fieldsOf = (fen) => fen.split(' ').filter(Boolean);
+// A FEN's six fields one space apart, as the page keeps it and sends it to Morvane.
+export const singleSpaced = (fen) => fieldsOf(fen).slice(0, 6).join(' ');
+// A field in a sentence: quoted, and cut short when long.
+const quoted = (field) => `"${field.length > 24 ? `${field.slice(0, 24)}…` : field}"`;
+
+// Why the text of a FEN (its fields between spaces, as Morvane reads them: runs of spaces
+// count as one, and words after the sixth field are passed over) is no record that Morvane
+// sets up (a sentence without the final full stop), or null when it is one. Morvane reads
+// six fields and checks their characters only:
+// a placement of eight rank texts between slashes (a run of slashes counts as one), each of
+// piece letters and the digits 1 to 8; w or b; castling as - or letters of KQkq in any order,
+// repeats allowed; en passant as - or a square on rank 3 or 6; a half-move clock of digits;
+// a move number of digits that does not begin with 0. A record it refuses sets up nothing,
+// so the page refuses it too: the engine would search another board than the page shows.
+export function recordProblem(fen) {
+  const fields = fieldsOf(fen);
+  if (fields.length < 6) {
+    return 'a FEN has six fields between spaces (placement, side to move, castling, en passant, ' +
+      'half-move clock, move number)';
+  }
+  const [placement, side, castling, passed, halfmoves, fullmove] = fields;
+  const ranks = placement.split('/').filter(Boolean);
+  if (ranks.length !== 8 || !ranks.every((rank) => /^[1-8BKNPQRbknpqr]+$/.test(rank))) {
+    return `its placement ${quoted(placement)} is not eight ranks of piece letters and the digits 1 to 8 between slashes`;
+  }
+  if (!/^[wb]$/.test(side)) return `its side to move is ${quoted(side)}, where it must be w or b`;
+  if (!/^(-|[KQkq]+)$/.test(castling)) return `its castling field is ${quoted(castling)}, where it must be - or letters of KQkq`;
+  if (!/^(-|[a-h][36])$/.test(passed)) {
+    return `its en passant field is ${quoted(passed)}, where it must be - or a square on rank 3 or 6`;
+  }
+  if (!/^[0-9]+$/.test(halfmoves)) return `its half-move clock is ${quoted(halfmoves)}, where it must be digits only`;
+  if (!/^[1-9][0-9]*$/.test(fullmove)) {
+    return `its move number is ${quoted(fullmove)}, where it must be digits only, from 1 and without a leading 0`;
+  }
+  return null;
+}
+
 // Why fen cannot start a game (a sentence without the final full stop), or null when it
-// can: chess.js's own checks, then what no game can reach: a side to move that could
-// take the king, kings side by side, a castling right without its king and rook at home,
-// an en passant square that no pawn has just crossed.
-export function positionProblem(fen) {
+// can: Morvane's record form (recordProblem), chess.js's own checks (ranks of eight squares,
+// one king each), then what no game can reach: a side to move that could take the king,
+// kings side by side, a castling right without its king and rook at home, an en passant
+// square that no pawn has just crossed.
+export function positionProblem(text) {
+  const problem = recordProblem(text);
+  if (problem) return problem;
+  const fen = singleSpaced(text);
   const form = validateFen(fen);
   if (!form.ok) return form.error.replace(/^Invalid FEN: /, '');
   const chess = new Chess(fen);
@@ -42,14 +84,14 @@ export function positionProblem(fen) {
   if (chess.isAttacked(theirs, mover)) {
     return `${COLOUR_NAMES[mover]} is to move and could take the ${COLOUR_NAMES[other(mover)].toLowerCase()} king`;
   }
-  for (const right of fen.split(/\s+/)[2].replace('-', '')) {
+  for (const right of new Set(fen.split(' ')[2].replace('-', ''))) {
     const { colour, king, rook, side } = CASTLING[right];
     if (!holds(chess, king, colour, 'k') || !holds(chess, rook, colour, 'r')) {
       return `it lets ${COLOUR_NAMES[colour]} castle ${side} (${right}), but the king is not on ` +
         `${king} with a rook on ${rook}`;
     }
   }
-  const passed = fen.split(/\s+/)[3];
+  const passed = fen.split(' ')[3];
   if (passed !== '-') {
     const mover = chess.turn(), pusher = other(mover);
     const step = pusher === 'w' ? 1 : -1;  // the way the pusher's pawns go up the ranks

@@ -4,33 +4,39 @@
 // Each game is one item, `morvane:<folder>:game:<id>`, written only by the tab that plays it,
 // so that two tabs never overwrite each other's games; <folder> is the page's folder on its
 // site, so that two builds served at /stable/ and /beta/ keep their own games. An item
-// holds { format, revision, updated, ...record } (game.js's recordOf). revision counts its
-// writes: a tab that finds another number than the one it last wrote knows that another tab
-// has played the same game meanwhile. An item the page cannot read (damaged, or written by
-// a newer version of the page) is left as it is and listed as unreadable; the page deletes
-// an item only when the person deletes its game.
+// holds { format, revision, stamp, after, updated, ...record } (game.js's recordOf).
+// revision counts its writes, and stamp names each write (its revision and a random part):
+// a tab that finds another stamp than the one it last wrote or read knows that another tab
+// has played the same game meanwhile. after is the stamp a write replaced, so that a tab that
+// sees its game's item change (a storage event) can tell whether the writer had seen its own
+// last write. An item the page cannot read (damaged, or written by a newer version of the
+// page) is left as it is and listed as unreadable; the page deletes an item only when the
+// person deletes its game.
 
 export const FORMAT = 2;        // changes when a record's fields change; older ones are migrated
 const OLDER_KEY = 'morvane-game';  // the one game that the first format kept
 const UCI_MOVE = /^[a-h][1-8][a-h][1-8][qrbn]?$/;
-const FULL = 'The browser\'s storage for this page is full, so this game\'s latest moves are not kept. ' +
-  'Download your games, then delete old ones in the list below; the game is kept again once there is room.';
-const REFUSED = 'This browser does not let the page keep games (some private windows do not), ' +
-  'so a reload starts afresh. Download a game to keep it.';
+export const FULL = 'The browser\'s storage for this page is full';
+export const REFUSED = 'This browser does not let the page keep games (some private windows do not)';
 
 // The items of the page at the folder pathname names.
 export const scopeOf = (pathname) => `morvane:${pathname.replace(/[^/]*$/, '')}:`;
 const gameKey = (scope, id) => `${scope}game:${id}`;
 
-// Runs use(localStorage): its value, or { refused } with a sentence when the browser refuses.
-function stored(use) {
+// Runs use(storage), localStorage by default: its value, or { refused } with why (FULL or
+// REFUSED, a sentence without its full stop) when the browser refuses, and { full } when it
+// refuses for want of room.
+function stored(use, storage = () => globalThis.localStorage) {
   try {
-    return use(globalThis.localStorage);
+    return use(storage());
   } catch (error) {
     const full = error?.name === 'QuotaExceededError' || error?.code === 22;
     return { refused: full ? FULL : REFUSED, full };
   }
 }
+
+// The stamp of a kept record (readItem's): the name of the write that made it.
+export const versionOf = (record) => record.stamp ?? String(record.revision);
 
 // What an item's text holds: { record } for a game, else { unreadable } with why: 'damaged'
 // or 'newer' (a format this page does not know).
@@ -57,6 +63,14 @@ function isRecord(item) {
     Object.values(item.tags).every((value) => typeof value === 'string');
 }
 
+// What the item key holds (readItem): a record is named by its key, whatever id it holds
+// (an item copied or edited by hand), so that it opens and is written back where it is.
+function itemAt(key, text) {
+  const read = readItem(text);
+  const id = key.slice(key.indexOf(':game:') + ':game:'.length);
+  return { key, text, ...(read.record && read.record.id !== id ? { record: { ...read.record, id } } : read) };
+}
+
 // Every game of the page, the newest change first: { key, record } or { key, unreadable,
 // text }, or { refused }.
 export function listGames(scope) {
@@ -65,8 +79,7 @@ export function listGames(scope) {
     for (let i = 0; i < storage.length; i++) {
       const key = storage.key(i);
       if (!key?.startsWith(`${scope}game:`)) continue;
-      const text = storage.getItem(key);
-      games.push({ key, text, ...readItem(text) });
+      games.push(itemAt(key, storage.getItem(key)));
     }
     const when = (game) => game.record?.updated ?? '';
     return games.sort((a, b) => when(b).localeCompare(when(a)) || a.key.localeCompare(b.key));
@@ -79,24 +92,36 @@ export function readGame(scope, id) {
   return stored((storage) => {
     const key = gameKey(scope, id);
     const text = storage.getItem(key);
-    return text === null ? null : { key, text, ...readItem(text) };
+    return text === null ? null : itemAt(key, text);
   });
 }
 
-// Writes record as game record.id, whose item the tab last wrote at revision (0: never):
-// { revision } for the item's new revision; { conflict } when the item has changed since
-// (another tab played on), nothing written; or { refused } with a sentence, and { full }
-// when the browser's storage is full.
-export function writeGame(scope, record, revision) {
+// Writes record as game record.id, whose item the tab last wrote or read as the stamp last
+// (versionOf; null: there was none): { version, text }, the new stamp and the item's text;
+// { conflict } when the item has changed since (another tab played on), nothing written; or
+// { refused }, and { full } when the browser's storage is full, nothing written.
+export function writeGame(scope, record, last) {
   return stored((storage) => {
     const key = gameKey(scope, record.id);
     const text = storage.getItem(key);
-    const now = text === null ? 0 : (readItem(text).record?.revision ?? -1);
-    if (now !== revision) return { conflict: true };
-    const next = revision + 1;
-    storage.setItem(key, JSON.stringify({ format: FORMAT, revision: next, updated: new Date().toISOString(), ...record }));
-    return { revision: next };
+    const kept = text === null ? null : readItem(text).record;
+    const now = text === null ? null : (kept ? versionOf(kept) : 'unreadable');
+    if (now !== last) return { conflict: true };
+    const revision = (kept?.revision ?? 0) + 1;
+    const version = `${revision}-${Math.random().toString(36).slice(2, 10)}`;
+    const written = JSON.stringify({
+      format: FORMAT, revision, stamp: version, after: now, updated: new Date().toISOString(), ...record,
+    });
+    storage.setItem(key, written);
+    return { version, text: written };
   });
+}
+
+// Whether the item text, written by another tab over the tab's own write last (a stamp), was
+// written without that tab having seen it: the tab's last write is then in no item.
+export function overwrote(text, last) {
+  const { record } = readItem(text);
+  return Boolean(record) && versionOf(record) !== last && record.after !== last;
 }
 
 // Deletes the item key (the person's choice), giving its text back for an undo; or { refused }.
@@ -139,14 +164,50 @@ export function migrateOlder(scope, migrate) {
   });
 }
 
+// The tab's own copy of a game that the browser's storage refused (in sessionStorage, which
+// a reload keeps and the tab's closing drops), beside the stamp of its item as the tab last
+// wrote or read it (null: none): null once written, or { refused }.
+const unkeptKey = (scope, id) => `${scope}unkept:${id}`;
+const session = () => globalThis.sessionStorage;
+export function holdUnkept(scope, record, last) {
+  return stored((storage) => {
+    storage.setItem(unkeptKey(scope, record.id), JSON.stringify({ format: FORMAT, revision: 0, ...record, last }));
+    return null;
+  }, session);
+}
+
+export function dropUnkept(scope, id) {
+  stored((storage) => storage.removeItem(unkeptKey(scope, id)), session);
+}
+
+// The games the tab holds for want of room, each { record, last }; none when it cannot tell.
+export function unkeptGames(scope) {
+  const held = stored((storage) => {
+    const games = [];
+    for (let i = 0; i < storage.length; i++) {
+      const key = storage.key(i);
+      if (!key?.startsWith(`${scope}unkept:`)) continue;
+      const text = storage.getItem(key);
+      const { record } = readItem(text);
+      if (record && (record.last === null || typeof record.last === 'string')) games.push({ record, last: record.last });
+    }
+    return games;
+  }, session);
+  return Array.isArray(held) ? held : [];
+}
+
 // A setting of the page (the move sound): its value, or fallback.
 export function setting(scope, name, fallback) {
   const value = stored((storage) => storage.getItem(`${scope}${name}`));
   return typeof value === 'string' ? value : fallback;
 }
 
+// Keeps a setting: null, or { refused }.
 export function keepSetting(scope, name, value) {
-  stored((storage) => storage.setItem(`${scope}${name}`, value));
+  return stored((storage) => {
+    storage.setItem(`${scope}${name}`, value);
+    return null;
+  });
 }
 
 // A link's fragment for a game: #fen=<FEN>, and &moves=<move>,<move>... when there are any.

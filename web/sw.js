@@ -27,10 +27,18 @@ self.addEventListener('install', (event) => {
   })());
 });
 
+// Whether the cache name is another build's at this very folder: "morvane-<folder>-<version>",
+// the version a hash without a slash. The caches of a folder whose name begins like this
+// one's (/x/-beta/ beside /x/) are that folder's own.
+function isOlderBuildHere(name) {
+  const prefix = `morvane-${FOLDER}-`;
+  return name.startsWith(prefix) && !name.slice(prefix.length).includes('/') && name !== CACHE;
+}
+
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
     for (const name of await caches.keys()) {
-      if (name.startsWith(`morvane-${FOLDER}-`) && name !== CACHE) await caches.delete(name);
+      if (isOlderBuildHere(name)) await caches.delete(name);
     }
     await self.clients.claim();
   })());

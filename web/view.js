@@ -97,6 +97,15 @@ export function shownMoveText(game, status) {
   return `After ${colourName(turnAfter(game, ply - 1))}'s ${sansOf(game)[ply - 1]}, move ${ply} of ${plies}.${latest}`;
 }
 
+// Morvane's latest move in game ({ san, uci }), or null when it has made none there (the
+// moves a game came with are not its own).
+export function lastEngineMove(game) {
+  for (let ply = game.moves.length - 1; ply >= game.loadedPlies; ply--) {
+    if (turnAfter(game, ply) !== game.person) return { san: sansOf(game)[ply], uci: game.moves[ply] };
+  }
+  return null;
+}
+
 // A game of the list (saved.js's listGames) in words: { when, players, result, opening }, or
 // for an item the page cannot read { unreadable } with a sentence.
 export function entryOf(item) {

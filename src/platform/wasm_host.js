@@ -208,7 +208,8 @@ mergeInto(LibraryManager.library, {
     // (made at the first wait) writes the rest through a stream on the same descriptor,
     // whose event loop waits until the output takes it, while this thread sleeps in
     // Atomics.wait until that is done. Its stream never reads and never closes the
-    // descriptor before the process ends. False when the thread cannot wait on this output
+    // descriptor before the process ends; on a terminal it is Node.js's own terminal stream,
+    // which makes the terminal blocking, as Node.js does for its standard output. False when the thread cannot wait on this output
     // (a kind of descriptor Node.js has no stream for), or did not start within 10 s: the
     // caller then tries again each millisecond, as it always did.
     outputThread: null,

@@ -4,7 +4,9 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { load } from './page_modules.mjs';
 
-const { afterMove, clockOf, controlOf, readClock, started, stopped, timeLeft, timeoutEnd, timeText } = await load('clock.js');
+const {
+  afterMove, clockAsLeft, clockOf, controlOf, readClock, started, stoppedNote, stopped, timeLeft, timeoutEnd, timeText,
+} = await load('clock.js');
 const { START_FEN, endOf, endText, gameOfRecord, playMove, recordOf, startGame, takeBack, timeUp, withClock } =
   await load('game.js');
 
@@ -30,6 +32,18 @@ test('Only the side to move loses time; each move adds the increment; a stopped 
   for (const damaged of [null, 'x', { ...clock, left: { w: -1, b: 0 } }, { ...clock, base: 'x' }]) {
     assert.equal(readClock(damaged), null);
   }
+});
+
+test('A game is opened with its clock as the page left it, when the note is of that game as it stands', () => {
+  const running = started(clockOf(controlOf('5+0')), 1000);       // kept at the last move, running
+  const left = stopped(running, 'w', 61000);                       // the page went a minute later
+  const note = stoppedNote('g1', 4, left);
+  assert.deepEqual(clockAsLeft(note, 'g1', 4, running), left);
+  assert.deepEqual(clockAsLeft(note, 'g2', 4, running), running, 'another game\'s note');
+  assert.deepEqual(clockAsLeft(note, 'g1', 5, running), running, 'a note from before a later move');
+  assert.deepEqual(clockAsLeft('not json', 'g1', 4, running), running);
+  assert.deepEqual(clockAsLeft(note, 'g1', 4, left), left, 'a clock kept stopped is as it was kept');
+  assert.equal(clockAsLeft(note, 'g1', 4, null), null);
 });
 
 test('A flag fall loses, unless the other side cannot mate: then a draw', () => {

@@ -102,6 +102,11 @@ test('the kept record, the link and the PGN file carry the game', () => {
   assert.equal(linked.person, 'w', 'the side to move');
   assert.equal(linked.link, linkOf(game));
   assert.equal(gameOfLinkFragment('#fen=&moves=e2e4').problem, 'The link holds no position.');
+  for (const [moves, said] of [[',', 1], ['e2e4,', 2], ['e2e4,,e7e5', 2], [',e2e4', 1]]) {
+    assert.equal(gameOfLinkFragment(`#fen=${encodeURIComponent(START_FEN)}&moves=${moves}`).problem,
+      `Move ${said} of the link is empty (two commas in a row, or a comma at an end).`, moves);
+  }
+  assert.deepEqual(gameOfLinkFragment(`#fen=${encodeURIComponent(START_FEN)}&moves=`).game.moves, [], 'no moves');
   assert.equal(gameOfLinkFragment('#other'), null);
   for (const count of [LINK_MOVES + 1, 50000]) {
     const long = `#fen=${encodeURIComponent(START_FEN)}&moves=${Array(count).fill('g1f3').join(',')}`;

@@ -37,7 +37,17 @@ test('positions that cannot start a game', () => {
     ['4k3/8/8/8/8/8/8/q3K3 b - - 0 1', /could take the white king/],
     ['4k3/8/8/8/8/8/8/4K3 b - e3 0 1', /en passant/],
     ['not a fen', /./],
+    ['4k3/8/8/8/8/8/8/4K3 w -- - 0 1', /castling field is "--", where it must be - or letters of KQkq/],
+    ['4k3/8/8/8/8/8/8/4K2R w K- - 0 1', /castling field is "K-"/],
+    ['4k3/8/8/8/8/8/8/4K3 w - - 0 1x', /move number is "1x"/],
+    ['4k3/8/8/8/8/8/8/4K3 w - - +1 1', /half-move clock is "\+1"/],
+    [`4k3/8/8/8/8/8/8/4K3 w - - 0 ${'1'.repeat(5000)}x`, /move number is "1{24}…", where/],
   ]) assert.match(positionProblem(fen) ?? '', said, fen);
+  // Castling letters in any order and repeated, runs of spaces, words after the sixth field:
+  // Morvane sets these up, and so does the page.
+  for (const fen of ['r3k2r/8/8/8/8/8/8/R3K2R w KKqk - 00 1', '4k3/8/8/8/8/8/8/4K3  w  -  -  0  1 moves e1e2']) {
+    assert.equal(positionProblem(fen), null, fen);
+  }
 });
 
 test('how a game ends', () => {

@@ -120,9 +120,20 @@ describe('Beside the game', { concurrency: 2 }, () => {
     assert.match(entries.find((entry) => entry.current).text, /B20 Sicilian Defense: Mengarini Variation 1\. e4 c5 2\. a3$/);
     assert.ok(entries.some((entry) => /C50 Four Knights Game: Italian Variation 1\. Nf3 Nc6/.test(entry.text)), 'each game of the list named');
     await shoot(p, 'opening');
-    // A reload names the list's games from what was kept.
+    // A reload names the list's games from what was kept, and a game kept without its name (by
+    // an earlier page) from its moves.
     await p.goto('');
     assert.match((await listed(p)).find((entry) => entry.current).text, /B20 Sicilian Defense: Mengarini Variation/);
+    await p.page.evaluate(() => {
+      for (const key of Object.keys(localStorage).filter((name) => name.includes(':game:'))) {
+        const { named, ...earlier } = JSON.parse(localStorage.getItem(key));
+        if (named !== undefined) localStorage.setItem(key, JSON.stringify(earlier));
+      }
+    });
+    await p.goto('');
+    await p.page.waitForFunction(() => document.querySelectorAll('#games p.named').length >= 4, { timeout: 10000 }).catch(() => {});
+    assert.ok((await listed(p)).some((entry) => /^C50 Four Knights Game: Italian Variation 1\. Nf3/.test(entry.text)),
+      JSON.stringify(await listed(p)));
     await p.close();
   });
 
@@ -219,9 +230,21 @@ describe('Beside the game', { concurrency: 2 }, () => {
     assert.ok(shown.b.left > 295 && shown.b.left <= 300, 'Morvane took its moment on its own clock');
     await shoot(p, 'clock');
     assert.deepEqual(await axeFindings(p, 'a running clock'), []);
-    const before = await clocks();
-    await p.goto('');
-    const after = await clocks();
+    // Away from the page for three seconds, then back to it: the clocks as they were when it
+    // went; then a reload.
+    let before = await clocks();
+    await p.page.goto('about:blank');
+    await pause(3000);
+    await p.page.goBack();
+    await p.settled(2);
+    let after = await clocks();
+    for (const colour of ['w', 'b']) {
+      assert.ok(Math.abs(after[colour].left - before[colour].left) <= 1.5, `${colour} as it was: ${before[colour].left} then ${after[colour].left}`);
+    }
+    before = after;
+    await p.page.reload();
+    await p.settled(2);
+    after = await clocks();
     for (const colour of ['w', 'b']) {
       assert.ok(Math.abs(after[colour].left - before[colour].left) <= 1.5, `${colour} as it was: ${before[colour].left} then ${after[colour].left}`);
     }

@@ -15,6 +15,7 @@ await import('./games.mjs');
 await import('./heard.mjs');
 await import('./beside.mjs');
 await import('./site.mjs');
+await import('./integrity.mjs');
 
 after(async () => {
   for (const context of openContexts) {

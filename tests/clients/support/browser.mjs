@@ -42,8 +42,8 @@ const LEFT_OUT = {
     'From the list: open a game, delete one with an undo, download one or all as PGN': NO_DOWNLOADS,
     'Said where the player looks: beside the move box on a phone, check and stepping announced, engine failures in the live region':
       NO_PHONE,
-    'Sizes: the board fits every window (phones both ways, a tablet, desktops, 200% zoom), its coordinates outside the ' +
-      'squares; the status stays in view on a phone': NO_PHONE,
+    ['Sizes: the board fits every window (phones both ways, a tablet, desktops, 200% zoom), its coordinates outside the ' +
+      'squares; the status stays in view on a phone']: NO_PHONE,
     'A link carries the whole game, and Copy link gives it':
       'WebKitWebDriver grants no clipboard permission: navigator.clipboard.readText() is refused',
     'Printed on A4: the final board and every move of a 30-move game on one page, no buttons':

@@ -1,0 +1,99 @@
+// How the tab keeps its games (web/keeping.js): what is not kept, said exactly; the tab's
+// copy until there is room; two tabs on one game, each one's moves kept.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { storage } from './fake_storage.mjs';
+import { load } from './page_modules.mjs';
+
+const { Keeper, unkeptWords } = await load('keeping.js');
+const { asNewGame, playMove, startGame } = await load('game.js');
+const { listGames, readGame, scopeOf, unkeptGames, versionOf } = await load('saved.js');
+
+const START = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
+const scope = scopeOf('/');
+const gameWith = (moves, fen = START) => startGame(fen, { moves, loadedPlies: 0, person: 'w' }).game;
+const more = (game, ...moves) => moves.reduce((played, move) => playMove(played, move).game, game);
+
+// A tab's keeper, with what it told and the games it made of its own moves.
+function tab() {
+  const told = [];
+  const keeper = new Keeper(scope, {
+    ownMoves(game, sentence) {
+      told.push(sentence);
+      return asNewGame(game);
+    },
+    changed() {},
+  });
+  return { keeper, told };
+}
+
+test('what is not kept, in words', () => {
+  const game = gameWith(['e2e4', 'e7e5', 'g1f3']);
+  for (const [plies, words] of [
+    [null, 'this game is not kept'],
+    [3, 'this game\'s latest change is not kept'],
+    [2, 'this game\'s latest move, 2. Nf3, is not kept'],
+    [1, 'this game\'s latest 2 moves, from 1. … e5 on, are not kept'],
+  ]) assert.equal(unkeptWords(game, plies), words);
+  const fromBlack = gameWith(['e7e5', 'g1f3'], 'rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 7');
+  assert.equal(unkeptWords(fromBlack, 1), 'this game\'s latest move, 8. Nf3, is not kept');
+});
+
+test('a full storage: the game held by the tab and said exactly, kept once there is room', () => {
+  globalThis.localStorage = storage();
+  globalThis.sessionStorage = storage();
+  const { keeper } = tab();
+  const first = gameWith(['e2e4']);
+  keeper.keep(first);
+  assert.equal(keeper.unkeptSentence(first.id), null);
+  localStorage.quota = [...localStorage.items].reduce((sum, [key, value]) => sum + key.length + value.length, 0);
+  const second = more(first, 'e7e5', 'g1f3');
+  keeper.keep(second);
+  assert.equal(keeper.unkeptSentence(first.id), 'The browser\'s storage for this page is full, so this game\'s latest ' +
+    '2 moves, from 1. … e5 on, are not kept. Download your games, then delete old ones in the list below; it is kept ' +
+    'as soon as there is room. This tab still has it after a reload; closing the tab loses it.');
+  assert.deepEqual(readGame(scope, first.id).record.moves, ['e2e4'], 'the item as it was');
+  assert.deepEqual(unkeptGames(scope).map(({ record }) => record.moves), [second.moves], 'held in the tab');
+  assert.deepEqual(keeper.unkeptGames(), [second], 'and offered for a download');
+  const other = gameWith(['d2d4']);
+  keeper.keep(other);
+  assert.match(keeper.unkeptSentence(other.id), /this game is not kept/);
+  assert.match(keeper.unkeptSentence('another'), /so 2 games played in this tab are not kept/);
+  localStorage.quota = Infinity;
+  keeper.retry();
+  assert.equal(keeper.unkeptSentence(first.id), null, 'both kept');
+  assert.deepEqual(readGame(scope, first.id).record.moves, second.moves);
+  assert.deepEqual(readGame(scope, other.id).record.moves, other.moves);
+  assert.deepEqual(unkeptGames(scope), [], 'no longer held');
+});
+
+test('two tabs playing on in one game: each one\'s moves kept, the later\'s as a game of its own', () => {
+  globalThis.localStorage = storage();
+  globalThis.sessionStorage = storage();
+  const a = tab(), b = tab();
+  const opening = gameWith(['e2e4', 'e7e5']);
+  a.keeper.keep(opening);
+  const item = readGame(scope, opening.id).record;
+  b.keeper.opened(opening.id, { version: versionOf(item), plies: 2 });  // B opens A's game from the list
+  a.keeper.keep(more(opening, 'g1f3'));
+  b.keeper.keep(more(opening, 'd2d4'));
+  assert.match(b.told[0], /played on in another tab too/);
+  const lines = () => listGames(scope).map(({ record }) => record.moves.join(' ')).sort();
+  assert.deepEqual(lines(), ['e2e4 e7e5 d2d4', 'e2e4 e7e5 g1f3']);
+
+  // A write that replaced another tab's without having seen it: found from the storage event.
+  const c = tab(), d = tab();
+  const game = gameWith(['c2c4']);
+  c.keeper.keep(game);
+  const seen = readGame(scope, game.id).record;
+  d.keeper.opened(game.id, { version: versionOf(seen), plies: 1 });
+  const before = localStorage.getItem(`${scope}game:${game.id}`);
+  c.keeper.keep(more(game, 'c7c5'));
+  localStorage.setItem(`${scope}game:${game.id}`, before);  // as D's copy of the storage still shows it
+  d.keeper.keep(more(game, 'e7e5'));
+  const key = `${scope}game:${game.id}`;
+  c.keeper.changedElsewhere(key, localStorage.getItem(key));
+  assert.match(c.told[0], /at the same moment/);
+  assert.deepEqual(lines(), ['c2c4 c7c5', 'c2c4 e7e5', 'e2e4 e7e5 d2d4', 'e2e4 e7e5 g1f3']);
+  assert.equal(d.told.length, 0);
+});
