@@ -3,9 +3,10 @@
 // board but the engine's, no page error from any input, and the smaller faults around them.
 // Every case ends with the harness's check: no console error, no uncaught error.
 import assert from 'node:assert/strict';
-import { describe, test } from 'node:test';
+import { describe } from 'node:test';
 import { Chess } from 'chess.js';
 import { Player, served, START, webFolder } from './player.mjs';
+import { test } from '../support/browser.mjs';
 
 // Before each document: a setItem that throws once the tab's session says so ('full': the
 // page's storage; 'all': the tab's session too), and a worker whose position commands carry

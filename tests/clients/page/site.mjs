@@ -75,6 +75,9 @@ describe('The page as a site serves it', { concurrency: 1 }, () => {
       await p.page.waitForFunction(() => document.getElementById('status').dataset.state === 'error',
         { timeout: 10000 });
       assert.match(await p.status(), /was not found \(HTTP 404\)/);
+      // The live region a moment later, where the browser is busy (WebKit under load).
+      await p.page.waitForFunction(() => /was not found/.test(document.getElementById('message').textContent), { timeout: 5000 })
+        .catch(() => {});
       assert.match(await p.message(), /was not found \(HTTP 404\)/, 'and in the live region');
       await p.page.select('#side', 'b');
       await pause(300);
