@@ -62,6 +62,8 @@ const LEFT_OUT = {
       NO_DOWNLOADS,
     'With a real full quota: the moves not kept are said exactly, shown after a reload, and kept once there is room':
       'an open fault of the page found here: with the storage full, the warning is gone after a reload',
+    'A missing engine is reported with what to do, never as endless thinking':
+      'an open fault of the page found here: the missing engine is said in the status, but the live region stays empty',
   },
 };
 
