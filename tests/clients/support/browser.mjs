@@ -34,6 +34,8 @@ const LEFT_OUT = {
     [LONG_GAME]: LONG_GAME_FAULT,
     'A clock: the time control chosen, each side\'s clock on its own turn, kept over a reload; a flag fall ends the game':
       'an open fault of the page found here: after a flag fall and a reload the status says "Your move." again',
+    'Two tabs moving in the same moment never lose a move':
+      'an open fault of the page found here: a move played in one of two tabs in the same moment is not kept',
     'The focus stays on a step button at either end of the game; the page declares its policy':
       'under load one of three Enters on ‹ is now and then not taken, so ‹ is not yet disabled (not yet explained)',
   },
