@@ -1,4 +1,4 @@
-// morvane-bench: searches a fixed set of positions exactly as "go" does and prints, for each,
+// morvane-bench: searches a fixed set of positions exactly as "go" does (GO) and prints, for each,
 // the move chosen, the moves the search examined (nodes) and the time from the search's start
 // to the chosen move (the median of the repetitions); then the totals and the rate, and the
 // same for the plain search (PLAINEVALUATE, the definition read line by line) run in the same
@@ -23,10 +23,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "board/board.h"
+#include "driver/driver.h"
 #include "plain_search.h"
 #include "search/search.h"
 #include "support/decision.h"
@@ -63,8 +65,8 @@ void set_up(const char* fen) {
   SCORE = 0;
 }
 
-std::string move_text(const std::int64_t (&move)[4]) {
-  return move[0] < 0 ? "0000" : COORDTOSTR(move[0], move[1], move[2], move[3]);
+std::string move_text(const std::optional<TMOVE>& move) {
+  return move ? COORDTOSTR(*move) : "0000";
 }
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
@@ -108,11 +110,11 @@ std::string board_letters() {
 }
 
 // The decision of search from the root entry stale, on BOARD as it is.
-TDECISION decide(const std::function<void()>& search, const std::int64_t (&stale)[4]) {
-  BESTA[1] = stale[0];
-  BESTB[1] = stale[1];
-  BESTX[1] = stale[2];
-  BESTY[1] = stale[3];
+TDECISION decide(const std::function<void()>& search, const TMOVE& stale) {
+  BESTA[1] = stale.fromcolumn;
+  BESTB[1] = stale.fromrow;
+  BESTX[1] = stale.tocolumn;
+  BESTY[1] = stale.torow;
   return DECIDE(search);
 }
 
@@ -121,14 +123,14 @@ int verify(long count, std::uint64_t seed) {
   const auto start = std::chrono::steady_clock::now();
   for (long i = 0; i < count; ++i) {
     games.play(static_cast<int>(games.below(120)));
-    std::int64_t stale[4];
-    for (auto& entry : stale)
-      entry = static_cast<std::int64_t>(games.below(8));
+    TMOVE stale;
+    for (std::int64_t* entry : {&stale.fromcolumn, &stale.fromrow, &stale.tocolumn, &stale.torow})
+      *entry = static_cast<std::int64_t>(games.below(8));
     LEVEL = 0;
     SCORE = 0;
     const std::int64_t side = ACTIVECOLOR, bound = -side * NOMOVESCORE;
     std::uint64_t nodes = 0;
-    const TDECISION engine = decide([&] { EVALUATE(side, bound); }, stale);
+    const TDECISION engine = decide([&] { EVALUATE(side, bound, ANNOUNCEROOTMOVE); }, stale);
     const TDECISION plain = decide([&] { PLAINEVALUATE(side, bound, nodes); }, stale);
     if (!(engine == plain)) {
       std::printf("decision %ld differs (seed %llu): board %s, side %lld\n", i,
@@ -171,8 +173,7 @@ int main(int argc, char** argv) {
       set_up(POSITIONS[p]);
       const std::uint64_t before = SEARCHNODES;
       const auto start = std::chrono::steady_clock::now();
-      std::int64_t move[4];
-      CHOOSEMOVE(move[0], move[1], move[2], move[3]);
+      const std::optional<TMOVE> move = GO();
       const double seconds = seconds_since(start);
       position_times[p].push_back(seconds);
       elapsed += seconds;
@@ -185,9 +186,8 @@ int main(int argc, char** argv) {
     for (int p = 0; p < POSITIONCOUNT; ++p) {
       set_up(POSITIONS[p]);
       PLAINEVALUATE(ACTIVECOLOR, -ACTIVECOLOR * NOMOVESCORE, plain_nodes);
-      std::int64_t move[4] = {BESTA[1], BESTB[1], BESTX[1], BESTY[1]};
-      if (!FINDLEGAL(move[0], move[1], move[2], move[3])) move[0] = -1;
-      plain_moves[p] = move_text(move);
+      TMOVE move = ROOTMOVE();
+      plain_moves[p] = move_text(FINDLEGAL(move) ? std::optional<TMOVE>(move) : std::nullopt);
     }
     const double plain = seconds_since(start);
     times.push_back(elapsed);

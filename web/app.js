@@ -13,19 +13,24 @@
 // Each tab plays its own game: the tab's history entry names it and the position shown
 // ({ game: id, ply }), so a reload, Back and Forward find it in the list; a new tab takes up
 // the latest unfinished game that no other tab holds (a Web Lock per game), or starts one.
-// Each move played in the tab at the latest position is an entry of its own, so that Back
-// steps back through the game's positions one move at a time (a move is then refused, since
-// the person is looking back) and on to the game before, and Forward steps forward again.
+// A game is one entry of the tab's history, as on the big chess sites: Back leaves it in one
+// press and Forward comes back to it with its moves whole; its entry follows it as it is
+// played and stepped through (the board's ‹ › and the arrow keys step through its moves).
+//
+// Nothing is final in one tap: Resign asks first, and a take back can be undone until the
+// game changes otherwise. A control that a change disables or removes hands the keyboard
+// focus on (focus.js).
 import { dropMoveInput, showArrow, showLook, takeMovesWhenSettled, turnBoard } from './board.js';
 import {
   announce, copy, download, drawGames, drawPage, drawStatus, drawStorage, forgetEdits, say, sayBesideMoveBox,
   sayOnBoard, showEngineBoard, showPlayedMove, showSearch, statusOfChange,
 } from './draw.js';
 import { Engine, placementOfBoardLines } from './engine.js';
+import { keepingFocus } from './focus.js';
 import {
-  asNewGame, chessOf, endOf, entriesOfMove, fenAt, flipBoard, gameOfFen, gameOfLinkFragment, gameOfPgn, gameOfRecord,
-  historyEntry, isWorthKeeping, linkOf, pgnFile, pgnOf, playMove, recordOf, resign, showPly, shownPly, START_FEN,
-  startGame, takeBack, timeUp, turnAfter, withClock, withHint,
+  asNewGame, chessOf, endOf, entryFollowing, fenAt, flipBoard, gameOfFen, gameOfLinkFragment, gameOfPgn,
+  gameOfRecord, historyEntry, isLive, isWorthKeeping, linkOf, pgnFile, pgnOf, playMove, recordOf, resign, showPly,
+  shownPly, START_FEN, startGame, takeBack, timeUp, turnAfter, withClock, withHint,
 } from './game.js';
 import {
   afterMove, clockAsLeft, clockOf, controlOf, drawClocks, started, stoppedNote, stopped, timeLeft,
@@ -55,6 +60,7 @@ const state = {
   thinking: false,   // the engine is searching this game's position
   promotion: null,   // the person's move to the last rank, waiting for its piece: { from, to }
   deleted: null,     // the game deleted last, for an undo: { key, text, words }
+  takenBack: [],     // the game before each take back since the game last changed otherwise, for an undo
   hint: null,        // Morvane's hint for the person (hint.js), shown while its position is
   hinting: false,    // the engine is asked for a hint
   review: null,      // the review of the game (review.js): { stop, rows, planned, done }
@@ -82,25 +88,50 @@ function view() {
 }
 
 // Draws the page from the game's view, which it returns, and lets the board take the
-// person's move when they may move.
+// person's move when they may move. A control the drawing disables or hides hands the focus on.
 function draw() {
-  const shown = view();
-  drawPage(shown, state.game.person);
-  drawBeside(shown.mayMove);
-  takeMovesAsAllowed();
-  return shown;
+  return keepingFocus(() => {
+    const shown = view();
+    drawPage(shown, state.game.person);
+    drawBeside(shown.mayMove);
+    $('undo-take-back').hidden = !(state.takenBack.length > 0 && isLive(state.game));
+    takeMovesAsAllowed();
+    return shown;
+  }, nextFocus);
+}
+
+const boardFocus = () => $('board').querySelector('svg[tabindex]');
+
+// Where the focus goes from a control that can no longer hold it: back in the game, the board.
+function nextFocus(control) {
+  const games = $('games');
+  const inList = (selector) => games.querySelector(selector);
+  const next = {
+    resign: ['new-game'], 'take-back': [boardFocus(), 'new-game'], 'to-live': [boardFocus(), 'last'],
+    'undo-take-back': ['take-back', boardFocus()], 'undo-delete': [inList('button'), 'download-all'],
+  }[control.id];
+  if (next) return next.map((one) => (typeof one === 'string' ? $(one) : one));
+  const { action, key } = control.dataset ?? {};
+  if (action) {  // a button of the list, drawn again: the same one, else the one beside the list
+    return action === 'open' ? [boardFocus()]
+      : [inList(`button[data-action="${action}"][data-key="${CSS.escape(key)}"]`), $('undo-delete'), $('download-all')];
+  }
+  return [boardFocus(), $('new-game')];
 }
 
 // What stands beside the board for the position shown: the players with what they have
 // taken and their clocks, the opening's name (drawn again once the table of openings is
-// there), and the hint; mayMove: whether the person may move now (view.js).
+// there), and the hint; mayMove: whether the person may move now (view.js). "Ask Morvane",
+// disabled while it asks, hands the focus on to the board.
 function drawBeside(mayMove = view().mayMove) {
-  const game = state.game, ply = shownPly(game);
-  drawSides(fenAt(game, ply), game.orientation, game.person);
-  drawClock();
-  drawOpening(game.id, (at) => fenAt(game, at), ply, drawNamed);
-  const hint = isHintFor(state.hint, game) ? state.hint : null;
-  drawHint({ hint, asking: state.hinting, mayAsk: mayMove && !hint }, showArrow);
+  keepingFocus(() => {
+    const game = state.game, ply = shownPly(game);
+    drawSides(fenAt(game, ply), game.orientation, game.person);
+    drawClock();
+    drawOpening(game.id, (at) => fenAt(game, at), ply, drawNamed);
+    const hint = isHintFor(state.hint, game) ? state.hint : null;
+    drawHint({ hint, asking: state.hinting, mayAsk: mayMove && !hint }, showArrow);
+  }, nextFocus);
 }
 
 // --- The clock ------------------------------------------------------------------------------------
@@ -176,8 +207,9 @@ async function startReview() {
   const shown = state.review = { stop, rows: [], planned: 0, done: false };
   drawReview(shown);
   try {
-    const rows = await review(state.game, {
-      think: (fen, moves) => engine.think(fen, moves),
+    const reviewed = state.game;
+    const rows = await review(reviewed, {
+      think: (fen, moves) => thinkOnBoard(reviewed, moves.length),
       free: () => state.engineReady && !state.thinking && !state.hinting,
       signal: stop.signal,
       progress(rows, planned) {
@@ -214,9 +246,9 @@ async function askMorvane() {
   drawBeside();
   let result = null;
   try {
-    result = await engine.think(asked.startFen, asked.moves);
+    result = await thinkOnBoard(asked, asked.moves.length);
   } catch {
-    // given up for the game's own search, or the engine failed (said in the status)
+    // given up for the game's own search, another board (said), or the engine failed (said in the status)
   }
   if (generation !== state.generation) return;
   state.hinting = false;
@@ -250,8 +282,10 @@ function takeMovesAsAllowed() {
 
 // The game becomes game, drawn, kept (unless it is as kept already) and told (told, then the
 // status), then the next turn.
-function update(game, told, { kept = false } = {}) {
+function update(game, told, { kept = false, undoable = false } = {}) {
   state.game = game;
+  if (!undoable) state.takenBack = [];
+  followEntry();
   const shown = draw();
   if (!kept) keep();
   announce(`${told} ${shown.status}`);
@@ -276,6 +310,7 @@ function startAfresh() {
   showSearch(null);
   showEngineBoard(null);
   statusOfChange();
+  if ($('resign-dialog').open) $('resign-dialog').close('');
 }
 
 // The tab plays game from now on, showing the position after ply of its moves (its latest by
@@ -298,20 +333,29 @@ function openGame(opened, told, { entry = 'push', item = null, kept = Boolean(it
 // The tab's history entry for game as shown: a new one ('push') or the current one ('replace').
 // The address loses any link it came with.
 function writeEntry(how, game) {
-  writeEntries([[how, historyEntry(game)]]);
-}
-
-function writeEntries(entries) {
+  clearTimeout(entryTimer);
   const address = location.pathname + location.search;
-  for (const [how, entry] of entries) {
-    if (how === 'push') history.pushState(entry, '', address);
-    else history.replaceState(entry, '', address);
-  }
+  if (how === 'push') history.pushState(historyEntry(game), '', address);
+  else history.replaceState(historyEntry(game), '', address);
 }
 
-// A move played at the latest position (the game before it and after it) is a step of the
-// tab's history (game.js's entriesOfMove).
-const enterMove = (before, after) => writeEntries(entriesOfMove(history.state, before, after));
+// The game's entry follows it: at once, or for a step through its moves (soon) at most every
+// tenth of a second, the last step always, since browsers refuse history writes that come as
+// fast as a key held down.
+let entryTimer = null;
+let entryWritten = 0;
+function followEntry({ soon = false } = {}) {
+  clearTimeout(entryTimer);
+  const wait = soon ? entryWritten + 100 - performance.now() : 0;
+  if (wait > 0) {
+    entryTimer = setTimeout(followEntry, wait);
+    return;
+  }
+  const entry = entryFollowing(history.state, state.game);
+  if (!entry) return;
+  history.replaceState(entry, '', location.pathname + location.search);
+  entryWritten = performance.now();
+}
 
 // Starts the game made from the person's input ({ game } or { problem }, game.js): false, with
 // the problem said and the game as it was, when there is none.
@@ -332,7 +376,6 @@ function personMoves(move) {
   sayBesideMoveBox('');
   sayOnBoard('');
   $('move-text').value = '';
-  enterMove(state.game, played.game);
   update(timed(played.game, state.game.person), `You played ${played.san}.`);
   moveSound();
 }
@@ -342,6 +385,22 @@ function personMoves(move) {
 function nextTurn() {
   const game = state.game;
   if (state.engineReady && !state.thinking && !endOf(game) && turnAfter(game) !== game.person) engineTurn();
+}
+
+// Every move Morvane gives is for the board its own board lines show: one for another board than
+// the page's is neither played nor shown (a hint, a review's move), and said.
+const ANOTHER_BOARD = 'Morvane searched another board than the one shown here, so its move is neither played nor shown.';
+const placementAfter = (game, ply) => fenAt(game, ply).split(' ')[0];
+
+// Morvane's search of the position after ply of game's moves: rejects when its board lines
+// show another board.
+async function thinkOnBoard(game, ply) {
+  const result = await engine.think(game.startFen, game.moves.slice(0, ply));
+  if (placementOfBoardLines(result.boardLines) !== placementAfter(game, ply)) {
+    say(ANOTHER_BOARD);
+    throw new Error(ANOTHER_BOARD);
+  }
+  return result;
 }
 
 async function engineTurn() {
@@ -362,8 +421,7 @@ async function engineTurn() {
   state.thinking = false;
   showEngineBoard(result.boardLines, placement);
   if (placementOfBoardLines(result.boardLines) !== placement) {
-    say('Morvane searched another board than the one shown here, so its move is neither played nor shown. ' +
-      'Take back, or start a new game.');
+    say(`${ANOTHER_BOARD} Take back, or start a new game.`);
     draw();
     return;
   }
@@ -376,7 +434,6 @@ async function engineTurn() {
     return;
   }
   sayOnBoard('');
-  enterMove(state.game, played.game);
   update(timed(played.game, turnAfter(state.game)), `Morvane played ${played.san}.`);
   moveSound();
   if (document.hidden) document.title = `Your move · ${TITLE}`;
@@ -387,6 +444,7 @@ function show(ply) {
   state.game = showPly(state.game, ply);
   state.promotion = null;
   dropMoveInput();
+  followEntry({ soon: true });
   announce(shownMoveText(state.game, draw().status));
 }
 
@@ -403,8 +461,8 @@ function keep() {
 
 const keeper = new Keeper(scope, {
   record: recordToKeep,
-  ownMoves(game, told) {
-    say(told);
+  say,
+  ownMoves(game) {
     if (game.id !== state.game.id) return asNewGame(game);
     state.game = asNewGame(state.game);
     holdGame(state.game.id);
@@ -419,9 +477,9 @@ const keeper = new Keeper(scope, {
 
 function drawGameList() {
   const listed = listGames(scope);
-  drawGames(listed.refused ? [] : listed.map((item, index) => ({
+  keepingFocus(() => drawGames(listed.refused ? [] : listed.map((item, index) => ({
     ...item, words: withOpening(entryOf(item), item.record, index),
-  })), state.game.id);
+  })), state.game.id), nextFocus);
 }
 
 // A list entry's words with the name of the opening its game reached (named, '' for none): the
@@ -563,23 +621,28 @@ function deleteGame(key) {
   state.deleted = { key, ...(removed.text ? { text: removed.text } : {}) };
   $('games-message').textContent = 'The game is deleted. ';
   $('undo-delete').hidden = false;
-  keeper.retry();
-  drawGameList();
+  keepingFocus(() => {
+    keeper.retry();
+    drawGameList();
+  }, () => [$('undo-delete')]);
 }
 
 // Puts the deleted game back; when the browser refuses, the undo stays, and says why.
 function undoDelete() {
   if (!state.deleted) return;
+  const { key } = state.deleted;
   const restored = restoreItem(state.deleted.key, state.deleted.text);
   if (restored?.refused) {
     $('games-message').textContent = `${restored.refused}, so the deleted game is not back yet. Delete another ` +
-      'game to make room, then choose Undo again; until then, Download all games includes it. ';
+      'game to make room, then choose Undo again; until then, a download of all games includes it. ';
     return;
   }
   state.deleted = null;
   $('games-message').textContent = 'The game is back in the list.';
-  $('undo-delete').hidden = true;
-  drawGameList();
+  keepingFocus(() => {
+    $('undo-delete').hidden = true;
+    drawGameList();
+  }, () => [$('games').querySelector(`button[data-key="${CSS.escape(key)}"]`), $('download-all')]);
 }
 
 const today = () => new Date().toISOString().slice(0, 10);
@@ -673,16 +736,31 @@ for (const id of ['time-control', 'custom-control']) {
   });
 }
 $('take-back').addEventListener('click', () => {
-  const game = takeBack(state.game);
-  if (game === state.game) return;
+  const before = state.game;
+  const game = takeBack(before);
+  if (game === before) return;
   startAfresh();
-  update(clockStarted(game), 'Taken back.');
+  state.takenBack.push(before);
+  update(clockStarted(game), 'Taken back: Undo take back puts the moves back.', { undoable: true });
   showPlayedMove(lastEngineMove(game));
 });
+$('undo-take-back').addEventListener('click', () => {
+  const before = state.takenBack.pop();
+  if (!before) return;
+  startAfresh();
+  update(clockStarted(before), 'The moves taken back are back.', { undoable: true });
+  showPlayedMove(lastEngineMove(before));
+});
+// Resigning asks first, in a dialog over the page's top, away from the Resign button.
 $('resign').addEventListener('click', () => {
   if (endOf(state.game)) return;
+  $('resign-dialog').returnValue = '';
+  $('resign-dialog').showModal();
+});
+$('resign-dialog').addEventListener('close', () => {
+  if ($('resign-dialog').returnValue !== 'resign' || endOf(state.game)) return;
   startAfresh();
-  update(resign(state.game), 'You resigned.');
+  keepingFocus(() => update(resign(state.game), 'You resigned.'), () => [$('new-game')]);
 });
 $('flip').addEventListener('click', () => {
   state.game = flipBoard(state.game);
@@ -695,7 +773,7 @@ $('first').addEventListener('click', () => show(0));
 $('back').addEventListener('click', () => step(-1));
 $('forward').addEventListener('click', () => step(1));
 $('last').addEventListener('click', () => show(Infinity));
-$('to-live').addEventListener('click', () => show(Infinity));
+$('to-live').addEventListener('click', () => keepingFocus(() => show(Infinity), nextFocus));
 $('moves').addEventListener('click', (event) => {
   const button = event.target.closest('button.move');
   if (button) show(Number(button.dataset.ply));
@@ -715,7 +793,7 @@ $('games').addEventListener('click', (event) => {
   const button = event.target.closest('button[data-action]');
   if (!button) return;
   const { action, key, id } = button.dataset;
-  if (action === 'open') say(openKept(id, 'Your game from the list', 'push') ?? '');
+  if (action === 'open') keepingFocus(() => say(openKept(id, 'Your game from the list', 'push') ?? ''), nextFocus);
   else if (action === 'download') downloadItem(key);
   else if (action === 'delete') deleteGame(key);
 });
@@ -758,6 +836,7 @@ window.addEventListener('popstate', (event) => {
     if (readGame(scope, id)) say(unopened);
   }
 });
+window.addEventListener('pagehide', () => keeper.flush());
 // Other tabs' changes to the list show in this one; a write of one of this tab's games made
 // without seeing this tab's own is found here (keeping.js).
 window.addEventListener('storage', (event) => {

@@ -77,6 +77,40 @@ const nameCorner = () => {
 new MutationObserver(nameCorner).observe(table, { childList: true });
 nameCorner();
 
+// The board is drawn in pixels of its size on the screen; a viewBox of the same size lets it
+// scale to any other box, as on paper, where no script runs to draw it again.
+const drawing = element.querySelector('svg');
+const frameToBox = () => {
+  const frame = drawing.querySelector('.board rect.border');
+  if (frame) drawing.setAttribute('viewBox', `0 0 ${frame.getAttribute('width')} ${frame.getAttribute('height')}`);
+};
+new MutationObserver(frameToBox).observe(drawing.querySelector('.board'), { childList: true });
+frameToBox();
+
+// The promotion dialog stands over the square its pawn goes to (the library draws it from the
+// square's middle), and is a dialog for screen readers only while it asks.
+const dialog = element.querySelector('.promotion-dialog-group');
+const DIALOG_ROLE = { role: 'dialog', 'aria-modal': 'true', 'aria-label': 'Choose the piece for your pawn' };
+let askedSquare = null;
+const placeDialog = () => {
+  const asking = dialog.childElementCount > 0;
+  for (const [name, value] of Object.entries(DIALOG_ROLE)) {
+    if (asking) dialog.setAttribute(name, value);
+    else dialog.removeAttribute(name);
+  }
+  dialog.removeAttribute('transform');
+  const drawn = dialog.querySelector('rect.promotion-dialog');
+  const square = element.querySelector(`rect[data-square="${askedSquare}"]`);
+  if (!drawn || !square) return;
+  const at = (rect) => Object.fromEntries(['x', 'y', 'width', 'height'].map((name) => [name, Number(rect.getAttribute(name))]));
+  const [box, target] = [at(drawn), at(square)];
+  const up = box.y < target.y;  // drawn upwards from the square, towards the board's middle
+  const dy = up ? target.y + target.height - (box.y + box.height) : target.y - box.y;
+  dialog.setAttribute('transform', `translate(${target.x - box.x} ${dy})`);
+};
+new MutationObserver(placeDialog).observe(dialog, { childList: true });
+placeDialog();
+
 // The board's latest change of position, done when its pieces have stopped moving; and its
 // latest turn, done when it faces the colour last asked for.
 let moving = Promise.resolve();
@@ -155,6 +189,7 @@ export function askForPiece(square, colour, chosen) {
   // the focus first, without scrolling, so the focus comes back to the board.
   const svg = element.querySelector('svg[tabindex]');
   if (svg && !element.contains(document.activeElement)) svg.focus({ preventScroll: true });
+  askedSquare = square;
   board.showPromotionDialog(square, colour, (result) => chosen(result?.piece ? result.piece.charAt(1) : null));
 }
 

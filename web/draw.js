@@ -30,7 +30,17 @@ export function drawStatus(view) {
   // "Your move." only once the board takes a move: until its pieces have settled, what was
   // said stays, since a click before then would be lost.
   if (view.state === 'waiting' && !isTakingMoves() && $('status-text').textContent) return;
-  $('status-text').textContent = view.status;
+  if ($('status-text').textContent !== view.status) $('status-text').replaceChildren(...unbroken(view.status));
+}
+
+// A text whose closing result, "(0–1).", never breaks across lines.
+function unbroken(text) {
+  const result = /\([^()]*\)\.?$/.exec(text);
+  if (!result) return [text];
+  const kept = document.createElement('span');
+  kept.className = 'nowrap';
+  kept.textContent = result[0];
+  return [text.slice(0, result.index), kept];
 }
 
 // The move list: numbered rows of two moves, each a button that shows its position, the
@@ -49,8 +59,13 @@ function drawMoves(view) {
     numbering.className = 'number';
     numbering.textContent = `${number}.`;
     row.append(numbering, ...cells.map(moveCell));
-    if (drawn) drawn.replaceWith(row);
-    else list.append(row);
+    if (!drawn) {
+      list.append(row);
+      return;
+    }
+    const focused = drawn.contains(document.activeElement) ? document.activeElement.dataset.ply : null;
+    drawn.replaceWith(row);
+    if (focused) row.querySelector(`button[data-ply="${focused}"]`)?.focus({ preventScroll: true });
   });
   while (list.children.length > view.rows.length) list.lastElementChild.remove();
   list.querySelector('[aria-current]')?.removeAttribute('aria-current');

@@ -200,16 +200,14 @@ export function showPly(game, ply) {
 // The tab's history entry for the game as shown: its name and the position shown.
 export const historyEntry = (game) => ({ game: game.id, ply: shownPly(game) });
 
-// What a move (from the game before it to the game after it) writes into the tab's history,
-// whose current entry is current: [how, entry] pairs, how 'replace' (the current entry) or
-// 'push' (a new one). A move played at the latest position is a new entry, the current one
-// first set to the position before the move when it names another (the person went Back,
-// then to the latest move with the page's own buttons). A move made while an earlier position
-// is shown (Morvane's, after the person went Back) writes nothing: the entries ahead stay.
-export function entriesOfMove(current, before, after) {
-  if (!isLive(before) || current?.game !== before.id) return [];
-  const set = current.ply === before.moves.length ? [] : [['replace', historyEntry(before)]];
-  return [...set, ['push', historyEntry(after)]];
+// A game is one entry of the tab's history, which follows it as it changes (a move, a take
+// back, a step through its moves): the entry to put in place of current, the tab's current
+// entry, for game; null when current already says it, or names another game (whose entry it
+// stays).
+export function entryFollowing(current, game) {
+  const entry = historyEntry(game);
+  if (current?.game !== game.id || current.ply === entry.ply) return null;
+  return entry;
 }
 
 export function flipBoard(game) {

@@ -53,12 +53,13 @@ function underLock(name, write) {
 
 export class Keeper {
   // scope: saved.js's; record(game): what is kept of a game (game.js's recordOf by default);
-  // ownMoves(game, told): the game's moves as a game of their own (game.js's asNewGame), made
-  // the tab's game when it is, told with the sentence told; the game it gives is kept.
-  // changed(): after each write, kept or not.
-  constructor(scope, { record = recordOf, ownMoves, changed }) {
+  // ownMoves(game): the game's moves as a game of their own (game.js's asNewGame), made the
+  // tab's game when it is; the game it gives is kept. say(sentence): tells the person what
+  // happened to a game; changed(): after each write, kept or not.
+  constructor(scope, { record = recordOf, ownMoves, say, changed }) {
     this.scope = scope;
     this.record = record;
+    this.say = say;
     this.ownMoves = ownMoves;
     this.changed = changed;
     this.items = new Map();    // id → { version, plies }: the game's item as this tab last wrote or read it
@@ -87,6 +88,14 @@ export class Keeper {
     this.pending.delete(id);
     const item = this.items.get(id) ?? null;
     const written = writeGame(this.scope, this.record(game), item?.version ?? null);
+    if (written.deleted) {
+      // Deleted in another tab while this one plays it: kept again, as played here.
+      this.items.set(id, null);
+      this.pending.set(id, game);
+      this.write(id);
+      this.say('This game was deleted in another tab while it was played here: it is kept again, with every move.');
+      return;
+    }
     if (written.conflict) {
       this.keepApart(game, 'This game was played on in another tab too: the moves made here are kept as a game of their own in the list.');
       return;
@@ -98,7 +107,8 @@ export class Keeper {
   keepApart(game, told) {
     const latest = this.pending.get(game.id) ?? game;
     this.pending.delete(game.id);
-    const own = this.ownMoves(latest, told);
+    const own = this.ownMoves(latest);
+    this.say(told);
     this.items.set(own.id, null);
     this.forget(game.id);
     this.pending.set(own.id, own);
@@ -125,6 +135,12 @@ export class Keeper {
       if (!retried) this.retry();
     }
     this.changed();
+  }
+
+  // Writes every game still waiting for its lock at once: the page is going (a reload, a
+  // closed tab), and a lock granted after that would write nothing.
+  flush() {
+    for (const id of [...this.pending.keys()]) this.write(id);
   }
 
   // Writes again every game the browser refused before (a game was deleted, say).

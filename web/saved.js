@@ -98,7 +98,8 @@ export function readGame(scope, id) {
 
 // Writes record as game record.id, whose item the tab last wrote or read as the stamp last
 // (versionOf; null: there was none): { version, text }, the new stamp and the item's text;
-// { conflict } when the item has changed since (another tab played on), nothing written; or
+// { conflict } when the item has changed since (another tab played on, or deleted it: then
+// { deleted } too), nothing written; or
 // { refused }, and { full } when the browser's storage is full, nothing written.
 export function writeGame(scope, record, last) {
   return stored((storage) => {
@@ -106,7 +107,7 @@ export function writeGame(scope, record, last) {
     const text = storage.getItem(key);
     const kept = text === null ? null : readItem(text).record;
     const now = text === null ? null : (kept ? versionOf(kept) : 'unreadable');
-    if (now !== last) return { conflict: true };
+    if (now !== last) return { conflict: true, ...(text === null ? { deleted: true } : {}) };
     const revision = (kept?.revision ?? 0) + 1;
     const version = `${revision}-${Math.random().toString(36).slice(2, 10)}`;
     const written = JSON.stringify({

@@ -52,7 +52,10 @@ function stateOf(game, engine, end) {
 function statusText(game, engine, end) {
   if (engine.failure) return engine.failure;
   if (end) return endText(game, end);
-  if (!isLive(game)) return 'You are looking back at the game. Play goes on from its latest move.';
+  if (!isLive(game)) {
+    const ply = shownPly(game);
+    return `You are looking back at ${ply ? `move ${ply} of ${game.moves.length}` : 'the start'}.`;
+  }
   if (!engine.ready) return 'Starting the engine…';
   if (turnAfter(game) === game.person) return chessOf(game).inCheck() ? 'Check! Your move.' : 'Your move.';
   return engine.thinking ? 'Morvane is thinking…' : 'Morvane is to move.';

@@ -35,6 +35,10 @@ std::string COORDTOSTR(std::int64_t fromcolumn, std::int64_t fromrow, std::int64
   return {FILELETTER(fromcolumn), RANKDIGIT(fromrow), FILELETTER(tocolumn), RANKDIGIT(torow)};
 }
 
+std::string COORDTOSTR(const TMOVE& move) {
+  return COORDTOSTR(move.fromcolumn, move.fromrow, move.tocolumn, move.torow);
+}
+
 void STRTOCOORD(std::string_view text, std::int64_t& fromcolumn, std::int64_t& fromrow,
                 std::int64_t& tocolumn, std::int64_t& torow) {
   auto code = [&](std::size_t i) {
@@ -46,8 +50,8 @@ void STRTOCOORD(std::string_view text, std::int64_t& fromcolumn, std::int64_t& f
   torow = '8' - code(3);
 }
 
-std::string MAN(std::int64_t column, std::int64_t row) {
-  std::int64_t value = BOARD[row][column];
+// The letter of a square's value.
+static char LETTER(std::int64_t value) {
   char letter = '.';
   switch (value < 0 ? -value : value) {
     case PAWNVALUE:
@@ -70,23 +74,29 @@ std::string MAN(std::int64_t column, std::int64_t row) {
       break;
   }
   if (value < 0 && letter != '.') letter = static_cast<char>(letter - 'A' + 'a');
-  return std::string(1, letter);
+  return letter;
+}
+
+std::string MAN(std::int64_t column, std::int64_t row) {
+  return std::string(1, LETTER(BOARD[row][column]));
+}
+
+std::string BOARDLINE(std::string_view letters, int index) {
+  if (index == 0 || index == BOARDLINECOUNT - 1) return "info string +   A B C D E F G H   +";
+  if (index == 1 || index == BOARDLINECOUNT - 2) return "info string";
+  // A rank's line: its digit at both ends, and a square's letter at every other place.
+  const std::int64_t row = index - 2;
+  std::string line = "info string 8   . . . . . . . .   8";
+  line[12] = line[34] = RANKDIGIT(row);
+  for (std::int64_t column = 0; column <= 7; ++column)
+    line[16 + 2 * column] = letters[row * 8 + column];
+  return line;
 }
 
 void SHOWBD() {
-  const std::string frame = "info string +   A B C D E F G H   +";
-  PRINTREPLY(frame);
-  PRINTREPLY("info string");
-  for (std::int64_t row = 0; row <= 7; ++row) {
-    std::string line = "info string ";
-    line += RANKDIGIT(row);
-    line += "   ";
-    for (std::int64_t column = 0; column <= 7; ++column)
-      line += MAN(column, row) + " ";
-    line += "  ";
-    line += RANKDIGIT(row);
-    PRINTREPLY(line);
-  }
-  PRINTREPLY("info string");
-  PRINTREPLY(frame);
+  char letters[64];
+  for (int square = 0; square < 64; ++square)
+    letters[square] = LETTER(BOARD[square / 8][square % 8]);
+  for (int index = 0; index < BOARDLINECOUNT; ++index)
+    PRINTREPLY(BOARDLINE({letters, 64}, index));
 }

@@ -30,6 +30,12 @@ constexpr std::int64_t BLACK = -1;
 // A whole board, indexed (row, column) like BOARD.
 using TBOARD = std::int64_t[8][8];
 
+// A move: the square it leaves and the square it reaches, column first.
+struct TMOVE {
+  std::int64_t fromcolumn, fromrow, tocolumn, torow;
+  bool operator==(const TMOVE&) const = default;
+};
+
 // The current position and the side to move (+1 White, -1 Black).
 extern TBOARD BOARD;
 extern std::int64_t ACTIVECOLOR;
@@ -51,6 +57,7 @@ void STARTPOS();
 // The four-character move text of a move, such as "e2e4" (never a promotion letter).
 std::string COORDTOSTR(std::int64_t fromcolumn, std::int64_t fromrow, std::int64_t tocolumn,
                        std::int64_t torow);
+std::string COORDTOSTR(const TMOVE& move);
 
 // Reads the first four characters of a move text into coordinates. Checks nothing:
 // the text must hold at least four characters.
@@ -60,7 +67,14 @@ void STRTOCOORD(std::string_view text, std::int64_t& fromcolumn, std::int64_t& f
 // The letter of a square: "P N B R Q K" for White, lower case for Black, "." otherwise.
 std::string MAN(std::int64_t column, std::int64_t row);
 
-// Prints the board as twelve "info string" reply lines, rank 8 at the top.
+// The board display: BOARDLINECOUNT lines, each beginning with "info string": a frame naming
+// the files, a blank line, one line per rank from rank 8 down with the rank's digit at both
+// ends, a blank line, the frame again. BOARDLINE gives line index (0 first) of the display of
+// the 64 letters of the squares (MAN's), rank 8 first (a8, b8, ..., h8, a7, ..., h1).
+constexpr int BOARDLINECOUNT = 12;
+std::string BOARDLINE(std::string_view letters, int index);
+
+// Prints the display of BOARD as BOARDLINECOUNT reply lines.
 void SHOWBD();
 
 // --- Making moves ------------------------------------------------------------
@@ -71,6 +85,7 @@ void SHOWBD();
 // the corner piece of its row across (castling). ACTIVECOLOR is left alone.
 void MAKEMOVE(std::int64_t fromcolumn, std::int64_t fromrow, std::int64_t tocolumn,
               std::int64_t torow);
+void MAKEMOVE(const TMOVE& move);
 
 // The same for a move text that passed UCI::ISMOVE. A fifth letter n, b or r
 // turns a pawn that was just promoted into that piece; on any other move the
@@ -129,5 +144,4 @@ bool INCHECK();
 // Confirms a proposed move of ACTIVECOLOR. True and unchanged when it is legal;
 // true and replaced by the first legal move scanning from a8 when it is not;
 // false and unchanged when ACTIVECOLOR has no legal move. BOARD is unchanged.
-bool FINDLEGAL(std::int64_t& fromcolumn, std::int64_t& fromrow, std::int64_t& tocolumn,
-               std::int64_t& torow);
+bool FINDLEGAL(TMOVE& move);

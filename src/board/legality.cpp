@@ -1,4 +1,6 @@
 // Check detection and the legality filter that confirms or replaces the search's choice.
+#include <optional>
+
 #include "board/board.h"
 
 bool INCHECK() {
@@ -17,19 +19,17 @@ bool INCHECK() {
 }
 
 // Whether the move leaves the mover's own king unattacked; the board is put back whole.
-static bool KEEPSKINGSAFE(std::int64_t fromcolumn, std::int64_t fromrow, std::int64_t tocolumn,
-                          std::int64_t torow) {
+static bool KEEPSKINGSAFE(const TMOVE& move) {
   TBOARD saved;
   SAVEBD(saved);
-  MAKEMOVE(fromcolumn, fromrow, tocolumn, torow);
+  MAKEMOVE(move);
   const bool safe = !INCHECK();
   RESTOREBD(saved);
   return safe;
 }
 
-bool FINDLEGAL(std::int64_t& fromcolumn, std::int64_t& fromrow, std::int64_t& tocolumn,
-               std::int64_t& torow) {
-  std::int64_t first[4] = {-1, -1, -1, -1};
+bool FINDLEGAL(TMOVE& move) {
+  std::optional<TMOVE> first;
   std::int64_t targetcolumns[TARGETCAPACITY], targetrows[TARGETCAPACITY], last;
   // Scan from a8 toward h1; the first legal move met is the replacement.
   for (std::int64_t row = 0; row <= 7; ++row) {
@@ -37,22 +37,14 @@ bool FINDLEGAL(std::int64_t& fromcolumn, std::int64_t& fromrow, std::int64_t& to
       if (SIGN(BOARD[row][column]) != ACTIVECOLOR) continue;
       MOVELIST(column, row, targetcolumns, targetrows, last);
       for (std::int64_t k = 0; k <= last; ++k) {
-        const std::int64_t tx = targetcolumns[k], ty = targetrows[k];
-        if (!KEEPSKINGSAFE(column, row, tx, ty)) continue;
-        if (fromcolumn == column && fromrow == row && tocolumn == tx && torow == ty) return true;
-        if (first[0] < 0) {
-          first[0] = column;
-          first[1] = row;
-          first[2] = tx;
-          first[3] = ty;
-        }
+        const TMOVE legal = {column, row, targetcolumns[k], targetrows[k]};
+        if (!KEEPSKINGSAFE(legal)) continue;
+        if (legal == move) return true;
+        if (!first) first = legal;
       }
     }
   }
-  if (first[0] < 0) return false;
-  fromcolumn = first[0];
-  fromrow = first[1];
-  tocolumn = first[2];
-  torow = first[3];
+  if (!first) return false;
+  move = *first;
   return true;
 }

@@ -48,6 +48,10 @@ static std::int64_t PROMOTIONKIND(char letter) {
   }
 }
 
+void MAKEMOVE(const TMOVE& move) {
+  MAKEMOVE(move.fromcolumn, move.fromrow, move.tocolumn, move.torow);
+}
+
 void MAKEMOVE(std::string_view text) {
   std::int64_t fromcolumn, fromrow, tocolumn, torow;
   STRTOCOORD(text, fromcolumn, fromrow, tocolumn, torow);

@@ -61,8 +61,27 @@ static TCOMMANDRESULT EXECUTEORDROP(const std::string& line) {
   }
 }
 
-void IO(std::int64_t fromcolumn, std::int64_t fromrow, std::int64_t tocolumn, std::int64_t torow) {
-  REPORTBESTMOVE(fromcolumn, fromrow, tocolumn, torow);
+void ANNOUNCEROOTMOVE(const TMOVE& move) {
+  PRINTREPLY("info currmove " + COORDTOSTR(move));
+}
+
+std::optional<TMOVE> GO() {
+  const std::optional<TMOVE> move = CHOOSEMOVE(ANNOUNCEROOTMOVE);
+  if (!move) PRINTREPLY("bestmove 0000");
+  return move;
+}
+
+void REPORTBESTMOVE(const TMOVE& move) {
+  const std::int64_t moved = BOARD[move.fromrow][move.fromcolumn];
+  const bool promotes =
+      (moved == PAWNVALUE || moved == -PAWNVALUE) && (move.torow == 0 || move.torow == 7);
+  PRINTREPLY("bestmove " + COORDTOSTR(move) + (promotes ? "q" : ""));
+  MAKEMOVE(move);
+  ACTIVECOLOR = -ACTIVECOLOR;
+}
+
+void IO(std::optional<TMOVE> pending) {
+  if (pending) REPORTBESTMOVE(*pending);
   std::string line;
   for (;;) {
     if (ATENDOFINPUT()) ENDPROCESS();
@@ -84,11 +103,11 @@ void ENGINE() {
   MAXLEVEL = 5;
   OPENLOG("morvane.log");
   STARTPOS();
-  std::int64_t pending[4] = {-1, -1, -1, -1};  // from column below 0: nothing to report
+  std::optional<TMOVE> pending;  // nothing to report yet
   for (;;) {
     PAUSE(10);
     SCORE = 0;
-    IO(pending[0], pending[1], pending[2], pending[3]);
-    CHOOSEMOVE(pending[0], pending[1], pending[2], pending[3]);
+    IO(pending);
+    pending = GO();
   }
 }

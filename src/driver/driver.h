@@ -1,4 +1,6 @@
-// The engine driver: start-up, the engine cycle and the command loop.
+// The engine driver: start-up, the engine cycle and the command loop, and every line the
+// engine says about a search: the root moves, "bestmove" and "bestmove 0000". The search
+// only decides; the driver speaks and plays the move.
 //
 // Owns the pending move, which lives in the cycle (ENGINE) and reaches the
 // command loop by value. Every other piece of state belongs to the board
@@ -8,8 +10,10 @@
 // The commands and their replies are tabled once, in doc/gui.md.
 #pragma once
 
-#include <cstdint>
+#include <optional>
 #include <string>
+
+#include "board/board.h"
 
 // Log hooks kept for the life cycle of a session; they do nothing.
 void OPENLOG(const std::string& filename);
@@ -20,9 +24,21 @@ enum class TCOMMANDRESULT { NEXT, GO, QUIT };
 // Carries out one command line and says how the command loop goes on.
 TCOMMANDRESULT EXECUTE(const std::string& line);
 
-// The command loop: reports the pending move, then reads and carries out
+// Tells the GUI of a root move that the search starts to examine: "info currmove" and its text.
+void ANNOUNCEROOTMOVE(const TMOVE& move);
+
+// The cycle's move choice after "go": the search, its root moves announced, and
+// "bestmove 0000" at once when the side to move has no legal move. Returns the move to
+// report at the next entry of the command loop, or nothing.
+std::optional<TMOVE> GO();
+
+// The best-move report: prints the move as "bestmove", with "q" when a pawn reaches an end
+// row, plays it on BOARD and passes the turn.
+void REPORTBESTMOVE(const TMOVE& move);
+
+// The command loop: reports the pending move, if any, then reads and carries out
 // commands until "go" (returns) or "quit" and the end of input (ends the process).
-void IO(std::int64_t fromcolumn, std::int64_t fromrow, std::int64_t tocolumn, std::int64_t torow);
+void IO(std::optional<TMOVE> pending);
 
 // Start-up, then the engine cycle for ever.
 [[noreturn]] void ENGINE();

@@ -2,9 +2,9 @@
 // for its level and gives one move per call of NEXT; its stages and lists are its own. The
 // order changes only how much is searched, never what is decided (doc/search.md).
 //
-// Owns what earlier levels of the same search taught about the order: the killers (per
-// depth, the last two moves to an empty square that stopped a level) and the refutation
-// (the capture that last stopped a leaf's parent). Each search starts them afresh.
+// A move source owns only its stages and lists. What it reads is handed to it: the search's
+// position, and what earlier levels of the same search taught about the order (TORDERHINTS),
+// which the search owns and the source tells of the move that settled its level.
 #pragma once
 
 #include <algorithm>
@@ -14,23 +14,25 @@
 
 namespace ALPHABETA {
 
+// What earlier levels of one search taught about the order of moves, kept by that search and
+// started afresh with it: the killers (per depth, the last two moves to an empty square that
+// stopped a level) and the refutation (the capture that last stopped a leaf's parent).
+struct TORDERHINTS {
+  TSEARCHMOVE killers[8][2] = {};  // all NOMOVE
+  TSEARCHMOVE refutation = NOMOVE;
+};
+
 class TMOVESOURCE {
  public:
-  // Forgets what an earlier search taught.
-  static void FORGET() {
-    for (auto& pair : killers)
-      pair[0] = pair[1] = NOMOVE;
-    refutation = NOMOVE;
-  }
-
   // Starts the source for side at a level with depth plies left, whose reach is reach: captures
   // by gain (of two captures of one piece, the one by the less valuable piece first), the
   // killers, then the other moves by worth. At a leaf's parent (depth 2), after the other
-  // side's move last (played on P; reach from before it): the refutation while still a capture,
-  // the capture of the most valuable piece, then the others, while they may beat NEXT's floor.
+  // side's move last (played on the position; reach from before it): the refutation while
+  // still a capture, the capture of the most valuable piece, then the others, while they may
+  // beat NEXT's floor.
   // Fact: one ply above a leaf a reply is worth 0 or more to the side that makes it (no gain is
   // negative), so while that side keeps a move, a move is worth at most its gain.
-  void START(std::int32_t side, const TREACH& reach, int depth, const TMOVE& last = NOMOVE) {
+  void START(std::int32_t side, const TREACH& reach, int depth, const TSEARCHMOVE& last = NOMOVE) {
     this->side = side;
     this->reach = &reach;
     this->depth = depth;
@@ -39,15 +41,18 @@ class TMOVESOURCE {
     stage = leafparent ? TSTAGE::REFUTATION : TSTAGE::LIST;
   }
 
-  // The next move into move; false when none is left. floor: the value a move must beat to
-  // count (the search's window floor or its best, whichever is higher).
-  bool NEXT(TMOVE& move, std::int32_t floor) {
+  // The next move of side in p into move; false when none is left. floor: the value a move
+  // must beat to count (the search's window floor or its best, whichever is higher). p is the
+  // position the source was started for, each time; hints, its search's. Always inlined: it
+  // runs once per move, and WebAssembly's engines do not inline a call that clang leaves.
+  [[gnu::always_inline]] bool NEXT(const TPOSITION& p, const TORDERHINTS& hints, TSEARCHMOVE& move,
+                                   std::int32_t floor) {
     for (;;) {
       switch (stage) {
         case TSTAGE::REFUTATION:  // tried before side's reach is carried past last
           stage = TSTAGE::BESTCAPTURE;
-          refuting = refutation;
-          if (STILLACAPTURE(refuting)) {
+          refuting = hints.refutation;
+          if (STILLACAPTURE(p, refuting)) {
             move = refuting;
             return true;
           }
@@ -55,32 +60,32 @@ class TMOVESOURCE {
           continue;
         case TSTAGE::BESTCAPTURE: {
           stage = TSTAGE::LIST;
-          CARRYREACH(*reach, last.from, last.to, P.pieces[0] | P.pieces[1], -1, carried);
+          CARRYREACH(*reach, last.from, last.to, p.pieces[0] | p.pieces[1], -1, carried);
           reach = &carried;
           std::uint64_t targets;  // every piece side can take
-          if (!BESTCAPTURE(bestcapture, targets)) continue;
+          if (!BESTCAPTURE(p, bestcapture, targets)) continue;
           // It gains the most of all moves: when it cannot beat floor, none can.
-          if (BEATEN(bestcapture.gain, targets, floor)) return GIVEUP(bestcapture.gain);
+          if (BEATEN(p, bestcapture.gain, targets, floor)) return GIVEUP(bestcapture.gain);
           if (SAMEMOVE(bestcapture, refuting)) continue;
           move = bestcapture;
           return true;
         }
         case TSTAGE::LIST:
-          LIST();
+          LIST(p, hints);
           stage = TSTAGE::GIVE;
           continue;
         case TSTAGE::GIVE:
           if (next == count) {
             // Moves to empty squares of one worth all gain the same.
             if (nextworth < 0) return GIVEUP(NOMOVEVALUE);
-            if (BEATEN(nextworth, 0, floor)) return GIVEUP(nextworth);
+            if (BEATEN(p, nextworth, 0, floor)) return GIVEUP(nextworth);
             PRODUCEQUIET();
             continue;
           }
           move = moves[next++];
           if (!leafparent) return true;
           if (SAMEMOVE(move, refuting) || SAMEMOVE(move, bestcapture)) continue;  // given already
-          if (!BEATEN(move.gain, BIT(move.to), floor)) return true;
+          if (!BEATEN(p, move.gain, BIT(move.to), floor)) return true;
           untried = std::max(untried, move.gain);
           continue;
         case TSTAGE::DONE:
@@ -92,12 +97,12 @@ class TMOVESOURCE {
   // The most that a move not given is worth (NOMOVEVALUE when every move was given).
   std::int32_t UNTRIED() const { return untried; }
 
-  // The search tells the source the move that stopped its level: a capture at a leaf's
-  // parent becomes the refutation, a move to an empty square higher up a killer.
-  void SETTLEDBY(const TMOVE& move) {
-    if (leafparent && ISCAPTURE(move)) refutation = move;
+  // The search tells the source the move that stopped its level, for its hints: a capture at
+  // a leaf's parent becomes the refutation, a move to an empty square higher up a killer.
+  void SETTLEDBY(TORDERHINTS& hints, const TSEARCHMOVE& move) const {
+    if (leafparent && ISCAPTURE(move)) hints.refutation = move;
     if (leafparent || ISCAPTURE(move)) return;
-    TMOVE(&pair)[2] = killers[depth];
+    TSEARCHMOVE(&pair)[2] = hints.killers[depth];
     if (SAMEMOVE(pair[0], move)) return;
     pair[1] = pair[0];
     pair[0] = move;
@@ -105,17 +110,15 @@ class TMOVESOURCE {
 
  private:
   enum class TSTAGE { REFUTATION, BESTCAPTURE, LIST, GIVE, DONE };
-  static inline TMOVE killers[8][2];
-  static inline TMOVE refutation;
 
   std::int32_t side = 0, untried = NOMOVEVALUE;
   int depth = 0, piececount = 0;
   bool leafparent = false;
   TSTAGE stage = TSTAGE::DONE;
   const TREACH* reach = nullptr;
-  TREACH carried;       // at a leaf's parent, side's reach carried past last
-  TMOVE last = NOMOVE;  // at a leaf's parent, the other side's move before it
-  TMOVE refuting = NOMOVE, bestcapture = NOMOVE;  // at a leaf's parent, when given
+  TREACH carried;             // at a leaf's parent, side's reach carried past last
+  TSEARCHMOVE last = NOMOVE;  // at a leaf's parent, the other side's move before it
+  TSEARCHMOVE refuting = NOMOVE, bestcapture = NOMOVE;  // at a leaf's parent, when given
   std::uint64_t mobile = ~0ULL;  // the other side's pieces that keep a move (~0: not known)
   struct {
     int from;
@@ -123,14 +126,14 @@ class TMOVESOURCE {
   } pieces[64];  // side's pieces that have a move, and where they go
   std::uint64_t empty = 0;
   int nextworth = MOSTQUIETGAIN;  // the worth of the next moves to empty squares to produce
-  TMOVE ahead[2] = {};            // killers given ahead of their worth
-  TMOVE moves[64 * TARGETCAPACITY];
+  TSEARCHMOVE ahead[2] = {};      // killers given ahead of their worth
+  TSEARCHMOVE moves[64 * TARGETCAPACITY];
   int count = 0, next = 0;  // moves produced so far, and the next of them to give
 
   // At a leaf's parent: whether a move gaining gain, taking within taken, cannot beat floor.
-  bool BEATEN(std::int32_t gain, std::uint64_t taken, std::int32_t floor) {
+  bool BEATEN(const TPOSITION& p, std::int32_t gain, std::uint64_t taken, std::int32_t floor) {
     if (!leafparent || gain > floor) return false;
-    if (mobile == ~0ULL) mobile = MOBILEPIECES();
+    if (mobile == ~0ULL) mobile = MOBILEPIECES(p);
     return (mobile & ~taken) != 0;
   }
 
@@ -144,12 +147,12 @@ class TMOVESOURCE {
   // The other side's pieces, pawns aside, that have a move. Fact: such a piece keeps one
   // after any move of side that does not take it: the squares it could go to stay empty or
   // hold a piece of side's, and the first square of each of a slider's rays stays one of them.
-  std::uint64_t MOBILEPIECES() const {
+  std::uint64_t MOBILEPIECES(const TPOSITION& p) const {
     const int them = COLOUR(-side);
-    const std::uint64_t theirs = P.pieces[them];
+    const std::uint64_t theirs = p.pieces[them];
     std::uint64_t found = 0;
     for (int kind = KNIGHTKIND; kind <= KINGKIND; ++kind) {
-      for (std::uint64_t pieces = P.kinds[them][kind]; pieces != 0; pieces &= pieces - 1) {
+      for (std::uint64_t pieces = p.kinds[them][kind]; pieces != 0; pieces &= pieces - 1) {
         const int from = LOWESTSQUARE(pieces);
         const std::uint64_t near = kind == KNIGHTKIND   ? MASKS.knight[from]
                                    : kind == BISHOPKIND ? MASKS.first[from][0]
@@ -162,32 +165,32 @@ class TMOVESOURCE {
   }
 
   // Whether move (from an earlier position) is a capture of side's here; its gain is set.
-  bool STILLACAPTURE(TMOVE& move) const {
-    const std::int32_t moving = P.square[move.from] * side, taken = P.square[move.to] * side;
+  bool STILLACAPTURE(const TPOSITION& p, TSEARCHMOVE& move) const {
+    const std::int32_t moving = p.square[move.from] * side, taken = p.square[move.to] * side;
     if (move.from == move.to || moving <= 0 || taken >= 0) return false;
     const int kind = KINDOF(moving);
     const std::uint64_t attacks = kind == PAWNKIND
                                       ? MASKS.pawncaptures[COLOUR(side)][move.from]
-                                      : ATTACKS(kind, move.from, P.pieces[0] | P.pieces[1]);
-    move.gain = GAIN(move.to);
+                                      : ATTACKS(kind, move.from, p.pieces[0] | p.pieces[1]);
+    move.gain = GAIN(p, move.to);
     return (attacks & BIT(move.to)) != 0;
   }
 
   // side's capture of the most valuable piece it can take (on the square worth most, the
   // lowest of those), by the least valuable of its pieces that can take it; false when side
   // can take nothing. targets: every piece it can take.
-  bool BESTCAPTURE(TMOVE& capture, std::uint64_t& targets) const {
+  bool BESTCAPTURE(const TPOSITION& p, TSEARCHMOVE& capture, std::uint64_t& targets) const {
     const int us = COLOUR(side);
-    const std::uint64_t(&kinds)[6] = P.kinds[us];
+    const std::uint64_t(&kinds)[6] = p.kinds[us];
     std::uint64_t attacked =
-        PAWNMOVES(side, kinds[PAWNKIND], P.pieces[1 - us], 0) | LEAPERREACH(kinds, 0);
+        PAWNMOVES(side, kinds[PAWNKIND], p.pieces[1 - us], 0) | LEAPERREACH(kinds, 0);
     for (int i = 0; i < reach->count; ++i)
       attacked |= reach->attacks[i];
-    targets = attacked & P.pieces[1 - us];
+    targets = attacked & p.pieces[1 - us];
     if (targets == 0) return false;
     int to = -1;
     for (int kind = KINGKIND; to < 0; --kind) {
-      const std::uint64_t there = P.kinds[1 - us][kind] & targets;
+      const std::uint64_t there = p.kinds[1 - us][kind] & targets;
       for (int worth = MOSTQUIETGAIN; there != 0 && to < 0; --worth)
         if (there & WORTHIS[worth]) to = LOWESTSQUARE(there & WORTHIS[worth]);
     }
@@ -206,33 +209,33 @@ class TMOVESOURCE {
       }
       if (from < 0) from = LOWESTSQUARE(MASKS.king[to] & kinds[KINGKIND]);
     }
-    capture = {static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to), GAIN(to)};
+    capture = {static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to), GAIN(p, to)};
     return true;
   }
 
   // Lists side's captures by gain, and the killers that side has as moves to empty squares.
-  void LIST() {
+  void LIST(const TPOSITION& p, const TORDERHINTS& hints) {
     const int us = COLOUR(side);
-    const std::uint64_t own = P.pieces[us], enemy = P.pieces[1 - us];
+    const std::uint64_t own = p.pieces[us], enemy = p.pieces[1 - us];
     empty = ~(own | enemy);
     // Pawns first, then knights, sliders and kings: the least valuable first.
-    for (std::uint64_t pawns = P.kinds[us][PAWNKIND]; pawns != 0; pawns &= pawns - 1) {
+    for (std::uint64_t pawns = p.kinds[us][PAWNKIND]; pawns != 0; pawns &= pawns - 1) {
       const int from = LOWESTSQUARE(pawns);
       const bool steps = (MASKS.pawnstep[us][from] & empty) != 0;
       ADDPIECE(from, (MASKS.pawncaptures[us][from] & enemy) |
                          (steps ? MASKS.pawnadvance[us][from] & empty : 0));
     }
-    for (std::uint64_t knights = P.kinds[us][KNIGHTKIND]; knights != 0; knights &= knights - 1)
+    for (std::uint64_t knights = p.kinds[us][KNIGHTKIND]; knights != 0; knights &= knights - 1)
       ADDPIECE(LOWESTSQUARE(knights), MASKS.knight[LOWESTSQUARE(knights)] & ~own);
     for (int i = 0; i < reach->count; ++i)
       ADDPIECE(reach->square[i], reach->attacks[i] & ~own);
-    for (std::uint64_t kings = P.kinds[us][KINGKIND]; kings != 0; kings &= kings - 1)
+    for (std::uint64_t kings = p.kinds[us][KINGKIND]; kings != 0; kings &= kings - 1)
       ADDPIECE(LOWESTSQUARE(kings), MASKS.king[LOWESTSQUARE(kings)] & ~own);
     for (int i = 0; i < piececount; ++i) {
       for (std::uint64_t bits = pieces[i].reach & enemy; bits != 0; bits &= bits - 1) {
-        const TMOVE move = {static_cast<std::uint8_t>(pieces[i].from),
-                            static_cast<std::uint8_t>(LOWESTSQUARE(bits)),
-                            GAIN(LOWESTSQUARE(bits))};
+        const TSEARCHMOVE move = {static_cast<std::uint8_t>(pieces[i].from),
+                                  static_cast<std::uint8_t>(LOWESTSQUARE(bits)),
+                                  GAIN(p, LOWESTSQUARE(bits))};
         int j = count++;
         for (; j > 0 && moves[j - 1].gain < move.gain; --j)
           moves[j] = moves[j - 1];
@@ -241,7 +244,7 @@ class TMOVESOURCE {
     }
     if (leafparent) return;
     for (int k = 0; k < 2; ++k) {
-      const TMOVE& killer = killers[depth][k];
+      const TSEARCHMOVE& killer = hints.killers[depth][k];
       if (killer.from == killer.to) continue;
       for (int i = 0; i < piececount; ++i) {
         if (pieces[i].from != killer.from || (pieces[i].reach & empty & BIT(killer.to)) == 0)
@@ -262,8 +265,8 @@ class TMOVESOURCE {
     for (int i = 0; i < piececount; ++i) {
       for (std::uint64_t bits = pieces[i].reach & empty & WORTHIS[worth]; bits != 0;
            bits &= bits - 1) {
-        const TMOVE move = {static_cast<std::uint8_t>(pieces[i].from),
-                            static_cast<std::uint8_t>(LOWESTSQUARE(bits)), worth};
+        const TSEARCHMOVE move = {static_cast<std::uint8_t>(pieces[i].from),
+                                  static_cast<std::uint8_t>(LOWESTSQUARE(bits)), worth};
         if (!SAMEMOVE(move, ahead[0]) && !SAMEMOVE(move, ahead[1])) moves[count++] = move;
       }
     }

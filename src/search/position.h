@@ -1,6 +1,7 @@
 // The engine's search: its private position, squares as 64-bit masks, what a move gains.
-// Owns P, a copy of BOARD made when a search starts, which the search plays its moves on;
-// BOARD itself is never touched. Values are relative to the side to move (higher is better).
+// A TPOSITION is a copy of BOARD made when a search starts, owned by that search, which plays
+// its moves on it and hands it to what reads it; BOARD itself is never touched. Values are
+// relative to the side to move (higher is better).
 #pragma once
 
 #include <array>
@@ -157,18 +158,18 @@ inline constexpr std::array<std::uint64_t, MOSTQUIETGAIN + 1> WORTHIS = [] {
   return squares;
 }();
 
-struct TMOVE {
+struct TSEARCHMOVE {
   std::uint8_t from, to;
   std::int32_t gain;  // what it takes (the magnitude) plus the worth of its square
 };
 
 // No move: no move has one square as both its from and its to.
-constexpr TMOVE NOMOVE = {0, 0, 0};
+constexpr TSEARCHMOVE NOMOVE = {0, 0, 0};
 
-constexpr bool SAMEMOVE(const TMOVE& a, const TMOVE& b) {
+constexpr bool SAMEMOVE(const TSEARCHMOVE& a, const TSEARCHMOVE& b) {
   return a.from == b.from && a.to == b.to;
 }
-constexpr bool ISCAPTURE(const TMOVE& move) {  // Fact: a capture gains 100 or more
+constexpr bool ISCAPTURE(const TSEARCHMOVE& move) {  // Fact: a capture gains 100 or more
   return move.gain > MOSTQUIETGAIN;
 }
 
@@ -181,24 +182,23 @@ struct TPOSITION {
   std::uint64_t kinds[2][6];  // the same, by kind
 };
 
-inline TPOSITION P;
-
 constexpr int COLOUR(std::int32_t side) {
   return side > 0 ? 0 : 1;
 }
 
-inline std::int32_t GAIN(int to) {  // of a move onto to in P
-  return (P.square[to] < 0 ? -P.square[to] : P.square[to]) + CENTREWORTH[to];
+inline std::int32_t GAIN(const TPOSITION& p, int to) {  // of a move onto to in p
+  return (p.square[to] < 0 ? -p.square[to] : p.square[to]) + CENTREWORTH[to];
 }
 
-inline void LOADPOSITION() {
-  P = TPOSITION{};
+// p as BOARD is.
+inline void LOADPOSITION(TPOSITION& p) {
+  p = TPOSITION{};
   for (int square = 0; square < 64; ++square) {
     const std::int32_t value = static_cast<std::int32_t>(BOARD[ROWOF(square)][COLUMNOF(square)]);
-    P.square[square] = value;
+    p.square[square] = value;
     if (value == 0) continue;
-    P.pieces[COLOUR(value)] |= BIT(square);
-    P.kinds[COLOUR(value)][KINDOF(value)] |= BIT(square);
+    p.pieces[COLOUR(value)] |= BIT(square);
+    p.kinds[COLOUR(value)][KINDOF(value)] |= BIT(square);
   }
 }
 
@@ -211,34 +211,34 @@ struct TUNDO {
 
 // Plays a move of the generators' lists as MAKEMOVE does: only its two squares change, and a
 // pawn reaching an end row becomes a queen (of the same colour: 9 times its value).
-inline TUNDO PLAY(const TMOVE& move) {
-  TUNDO undo = {P.square[move.from], P.square[move.to], {P.pieces[0], P.pieces[1]}, 0, 0, -1};
+inline TUNDO PLAY(TPOSITION& p, const TSEARCHMOVE& move) {
+  TUNDO undo = {p.square[move.from], p.square[move.to], {p.pieces[0], p.pieces[1]}, 0, 0, -1};
   const int mover = COLOUR(undo.moved);
   undo.movedkind = static_cast<std::int8_t>(KINDOF(undo.moved));
   const bool promotes = undo.movedkind == PAWNKIND && (ROWOF(move.to) == 0 || ROWOF(move.to) == 7);
   undo.arrivedkind = promotes ? static_cast<std::int8_t>(QUEENKIND) : undo.movedkind;
-  P.square[move.to] = promotes ? undo.moved * 9 : undo.moved;
-  P.square[move.from] = 0;
-  P.pieces[mover] ^= BIT(move.from) | BIT(move.to);
-  P.kinds[mover][undo.movedkind] ^= BIT(move.from);
-  P.kinds[mover][undo.arrivedkind] ^= BIT(move.to);
+  p.square[move.to] = promotes ? undo.moved * 9 : undo.moved;
+  p.square[move.from] = 0;
+  p.pieces[mover] ^= BIT(move.from) | BIT(move.to);
+  p.kinds[mover][undo.movedkind] ^= BIT(move.from);
+  p.kinds[mover][undo.arrivedkind] ^= BIT(move.to);
   if (undo.captured != 0) {
-    P.pieces[1 - mover] ^= BIT(move.to);
+    p.pieces[1 - mover] ^= BIT(move.to);
     undo.capturedkind = static_cast<std::int8_t>(KINDOF(undo.captured));
-    P.kinds[1 - mover][undo.capturedkind] ^= BIT(move.to);
+    p.kinds[1 - mover][undo.capturedkind] ^= BIT(move.to);
   }
   return undo;
 }
 
-inline void TAKEBACK(const TMOVE& move, const TUNDO& undo) {
-  P.square[move.from] = undo.moved;
-  P.square[move.to] = undo.captured;
-  P.pieces[0] = undo.pieces[0];
-  P.pieces[1] = undo.pieces[1];
+inline void TAKEBACK(TPOSITION& p, const TSEARCHMOVE& move, const TUNDO& undo) {
+  p.square[move.from] = undo.moved;
+  p.square[move.to] = undo.captured;
+  p.pieces[0] = undo.pieces[0];
+  p.pieces[1] = undo.pieces[1];
   const int mover = COLOUR(undo.moved);
-  P.kinds[mover][undo.movedkind] ^= BIT(move.from);
-  P.kinds[mover][undo.arrivedkind] ^= BIT(move.to);
-  if (undo.capturedkind >= 0) P.kinds[1 - mover][undo.capturedkind] ^= BIT(move.to);
+  p.kinds[mover][undo.movedkind] ^= BIT(move.from);
+  p.kinds[mover][undo.arrivedkind] ^= BIT(move.to);
+  if (undo.capturedkind >= 0) p.kinds[1 - mover][undo.capturedkind] ^= BIT(move.to);
 }
 
 // A side's sliders, the least valuable kinds first, each with every square its rays attack.
@@ -256,11 +256,11 @@ struct TREACH {
   }
 };
 
-// side's reach in P.
-inline void GATHERREACH(std::int32_t side, TREACH& reach) {
-  const std::uint64_t occupied = P.pieces[0] | P.pieces[1];
+// side's reach in p.
+inline void GATHERREACH(const TPOSITION& p, std::int32_t side, TREACH& reach) {
+  const std::uint64_t occupied = p.pieces[0] | p.pieces[1];
   for (const int kind : {BISHOPKIND, ROOKKIND, QUEENKIND})
-    for (std::uint64_t pieces = P.kinds[COLOUR(side)][kind]; pieces != 0; pieces &= pieces - 1)
+    for (std::uint64_t pieces = p.kinds[COLOUR(side)][kind]; pieces != 0; pieces &= pieces - 1)
       reach.ADD(LOWESTSQUARE(pieces), kind, ATTACKS(kind, LOWESTSQUARE(pieces), occupied));
 }
 

@@ -1,6 +1,8 @@
-// Choosing the engine's move: the engine's search and the best-move report.
+// Choosing the engine's move: the engine's search and the move choice. The search decides and
+// prints nothing: it tells its caller of each root move through the listener it is handed, and
+// returns the move it chose; the driver prints and plays it.
 //
-// Owns the search globals below. Reads BOARD and ACTIVECOLOR (the board's).
+// Owns the search globals below. Reads BOARD and ACTIVECOLOR (the board's), never changes them.
 //
 // What the search decides is defined by the plain search, reference/plain_search.cpp, the
 // definition read line by line. The engine's search (alphabeta.cpp, with its private
@@ -13,6 +15,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "board/board.h"
 
 // A side without a move scores side * NOMOVESCORE, the best any side starts from; the move
 // choice hands the search the bound -side * NOMOVESCORE, which only a line that leaves the
@@ -32,20 +37,22 @@ extern std::int64_t BESTA[8], BESTB[8], BESTX[8], BESTY[8];
 // Moves the engine's search has examined since the program started.
 extern std::uint64_t SEARCHNODES;
 
-// Searches the moves of side from level LEVEL + 1 down to MAXLEVEL, announcing each root
-// move with "info currmove" when the root is level 1, and leaves the root's choice in the
-// tables exactly as the plain search does (the same moves announced, the same entry written
-// or kept, the same early stop once the root's best reaches bound). Returns the root's value
-// for side, exact unless the root stopped early. BOARD, SCORE and LEVEL are left as they were.
-std::int64_t EVALUATE(std::int64_t side, std::int64_t bound);
+// Hears of each root move as the search starts to examine it, before the move is played. A
+// plain function: the engine has one listener, and a std::function would bring its exception
+// machinery into every WebAssembly file.
+using TROOTMOVELISTENER = void (*)(const TMOVE& move);
 
-// Searches for ACTIVECOLOR and sets the pending move to the root move, confirmed or replaced
-// by the legality filter. With no legal move it prints "bestmove 0000" and sets the from
-// column to -1.
-void CHOOSEMOVE(std::int64_t& fromcolumn, std::int64_t& fromrow, std::int64_t& tocolumn,
-                std::int64_t& torow);
+// Searches the moves of side from level LEVEL + 1 down to MAXLEVEL, telling rootmove of each
+// root move when the root is level 1, and leaves the root's choice in the tables exactly as
+// the plain search does (the same moves told, the same entry written or kept, the same early
+// stop once the root's best reaches bound). Returns the root's value for side, exact unless
+// the root stopped early. BOARD, SCORE and LEVEL are left as they were.
+std::int64_t EVALUATE(std::int64_t side, std::int64_t bound, TROOTMOVELISTENER rootmove);
 
-// When a move is pending (from column 0 or more): prints it as "bestmove", with "q" when a
-// pawn reaches an end row, plays it and passes the turn.
-void REPORTBESTMOVE(std::int64_t fromcolumn, std::int64_t fromrow, std::int64_t tocolumn,
-                    std::int64_t torow);
+// The move in the root entry of the best-move tables.
+TMOVE ROOTMOVE();
+
+// The move choice: searches for ACTIVECOLOR, telling rootmove of each root move, and returns
+// the root move confirmed or replaced by the legality filter; nothing when ACTIVECOLOR has no
+// legal move.
+std::optional<TMOVE> CHOOSEMOVE(TROOTMOVELISTENER rootmove);

@@ -1,7 +1,12 @@
-// Coordinates, move text and square letters: the conventions every other part relies on.
+// Coordinates, move text, square letters and the board display: the conventions every other
+// part relies on.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "board/board.h"
+#include "support/capture.h"
+#include "support/positions.h"
 
 TEST(StartPosition, LoadsTheTableAndGivesWhiteTheMove) {
   BOARD[3][3] = 900;
@@ -50,4 +55,32 @@ TEST(SquareLetter, PiecesAndAnythingElse) {
     BOARD[2][5] = value;
     EXPECT_EQ(MAN(5, 2), letter) << value;
   }
+}
+
+// The board display written out whole. The transcripts expect their boards as BOARDLINE
+// makes them, so this is where its format is pinned: the frame, the blank lines, a rank's
+// digit at both ends, one blank after every square, both colours' letters and the empty dots.
+TEST(BoardDisplay, TwelveLinesRankEightFirstPrintedAsReplies) {
+  const std::string placement = "r3k2r/1P6/8/8/3q4/8/6p1/R3K2N";
+  const std::array<std::string, BOARDLINECOUNT> expected = {
+      "info string +   A B C D E F G H   +",
+      "info string",
+      "info string 8   r . . . k . . r   8",
+      "info string 7   . P . . . . . .   7",
+      "info string 6   . . . . . . . .   6",
+      "info string 5   . . . . . . . .   5",
+      "info string 4   . . . q . . . .   4",
+      "info string 3   . . . . . . . .   3",
+      "info string 2   . . . . . . p .   2",
+      "info string 1   R . . . K . . N   1",
+      "info string",
+      "info string +   A B C D E F G H   +",
+  };
+  std::string printed;
+  for (int index = 0; index < BOARDLINECOUNT; ++index) {
+    EXPECT_EQ(BOARDLINE(placement_letters(placement), index), expected[index]) << index;
+    printed += expected[index] + "\r\n";
+  }
+  set_board(placement, BLACK);
+  EXPECT_EQ(capture_output(SHOWBD), printed);
 }

@@ -9,9 +9,9 @@ struct LegalityCase {
   const char* placement;
   std::int64_t side;
   bool in_check;
-  std::int64_t proposed[4];
+  TMOVE proposed;
   bool found;
-  std::int64_t result[4];
+  TMOVE result;
 };
 
 TEST(Legality, ConfirmsReplacesOrFindsNothing) {
@@ -50,10 +50,9 @@ TEST(Legality, ConfirmsReplacesOrFindsNothing) {
   for (const LegalityCase& c : cases) {
     set_board(c.placement, c.side);
     EXPECT_EQ(INCHECK(), c.in_check) << c.name;
-    std::int64_t move[4] = {c.proposed[0], c.proposed[1], c.proposed[2], c.proposed[3]};
-    EXPECT_EQ(FINDLEGAL(move[0], move[1], move[2], move[3]), c.found) << c.name;
-    for (int i = 0; i < 4; ++i)
-      EXPECT_EQ(move[i], c.result[i]) << c.name << " value " << i;
+    TMOVE move = c.proposed;
+    EXPECT_EQ(FINDLEGAL(move), c.found) << c.name;
+    EXPECT_EQ(COORDTOSTR(move), COORDTOSTR(c.result)) << c.name;
     EXPECT_EQ(board_placement(), c.placement) << c.name << ": the board is unchanged";
   }
 }

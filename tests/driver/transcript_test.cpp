@@ -22,7 +22,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "board/board.h"
 #include "support/child_process.h"
+#include "support/positions.h"
 
 namespace {
 
@@ -98,24 +100,14 @@ std::string without_cr_before_lf(const std::string& bytes) {
   return out;
 }
 
+// The board display of a FEN placement: the board's own statement of its lines (BOARDLINE,
+// pinned by the board's unit tests), each ended by CR LF.
 std::string board_lines(const std::string& placement) {
-  const std::string frame = "info string +   A B C D E F G H   +\r\n";
-  std::string out = frame + "info string\r\n";
-  std::istringstream ranks(placement);
-  std::string rank;
-  for (char digit = '8'; std::getline(ranks, rank, '/'); --digit) {
-    std::string line = std::string("info string ") + digit + "   ";
-    for (char c : rank) {
-      if (c >= '1' && c <= '8') {
-        for (int i = 0; i < c - '0'; ++i)
-          line += ". ";
-      } else {
-        line += std::string(1, c) + " ";
-      }
-    }
-    out += line + "  " + digit + "\r\n";
-  }
-  return out + "info string\r\n" + frame;
+  const std::string letters = placement_letters(placement);
+  std::string out;
+  for (int index = 0; index < BOARDLINECOUNT; ++index)
+    out += BOARDLINE(letters, index) + "\r\n";
+  return out;
 }
 
 std::vector<Transcript> read_transcripts(const std::filesystem::path& file) {

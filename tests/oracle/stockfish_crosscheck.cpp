@@ -73,11 +73,9 @@ std::set<std::string> accepted_moves() {
       if (SIGN(BOARD[row][column]) != ACTIVECOLOR) continue;
       MOVELIST(column, row, columns, rows, last);
       for (std::int64_t k = 0; k <= last; ++k) {
-        std::int64_t move[4] = {column, row, columns[k], rows[k]};
-        if (FINDLEGAL(move[0], move[1], move[2], move[3]) && move[0] == column && move[1] == row &&
-            move[2] == columns[k] && move[3] == rows[k]) {
-          accepted.insert(COORDTOSTR(column, row, columns[k], rows[k]));
-        }
+        const TMOVE listed = {column, row, columns[k], rows[k]};
+        TMOVE move = listed;
+        if (FINDLEGAL(move) && move == listed) accepted.insert(COORDTOSTR(listed));
       }
     }
   }

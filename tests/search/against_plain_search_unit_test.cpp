@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "board/board.h"
+#include "driver/driver.h"
 #include "plain_search.h"
 #include "platform/lines.h"
 #include "search/search.h"
@@ -185,7 +187,7 @@ TEST(AgainstThePlainSearch, DecisionForDecision) {
         ASSERT_EQ(board_placement(), before);
         ASSERT_EQ(LEVEL, 0);
         load_tables(tables);
-        const TDECISION decided = DECIDE([&] { EVALUATE(side, bound); });
+        const TDECISION decided = DECIDE([&] { EVALUATE(side, bound, ANNOUNCEROOTMOVE); });
         ASSERT_EQ(board_placement(), before);
         ASSERT_EQ(LEVEL, 0);
         ASSERT_TRUE(decided == expected) << "engine's search, " << before << " side " << side
@@ -213,18 +215,17 @@ void choose_and_report_plainly() {
   std::uint64_t nodes = 0;
   PLAINEVALUATE(ACTIVECOLOR, -ACTIVECOLOR * NOMOVESCORE, nodes);
   std::fflush(stdout);
-  std::int64_t move[4] = {BESTA[1], BESTB[1], BESTX[1], BESTY[1]};
-  if (!FINDLEGAL(move[0], move[1], move[2], move[3])) {
+  TMOVE move = ROOTMOVE();
+  if (!FINDLEGAL(move)) {
     PRINTREPLY("bestmove 0000");
     return;
   }
-  REPORTBESTMOVE(move[0], move[1], move[2], move[3]);
+  REPORTBESTMOVE(move);
 }
 
+// The same as the engine cycle runs it: GO, then the report at the head of the command loop.
 void choose_and_report() {
-  std::int64_t move[4];
-  CHOOSEMOVE(move[0], move[1], move[2], move[3]);
-  REPORTBESTMOVE(move[0], move[1], move[2], move[3]);
+  if (const std::optional<TMOVE> pending = GO()) REPORTBESTMOVE(*pending);
 }
 
 // Sessions of 2 to 40 "go" in a row on one board, as the engine cycle runs them: each search

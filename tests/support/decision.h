@@ -4,15 +4,16 @@
 // hold the engine's search to the plain search by it.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 
+#include "board/board.h"
+
 struct TDECISION {
   std::string announced;
-  std::int64_t root[4];
-  bool legal;            // the legality filter found a legal move
-  std::int64_t move[4];  // that move, when legal
+  TMOVE root;
+  bool legal;  // the legality filter found a legal move
+  TMOVE move;  // that move, when legal
   bool operator==(const TDECISION& other) const;
 };
 

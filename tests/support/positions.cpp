@@ -32,6 +32,18 @@ void set_board(const std::string& placement, std::int64_t side) {
   ACTIVECOLOR = side;
 }
 
+std::string placement_letters(const std::string& placement) {
+  std::string letters;
+  for (char c : placement) {
+    if (c >= '1' && c <= '8') {
+      letters.append(static_cast<std::size_t>(c - '0'), '.');
+    } else if (c != '/') {
+      letters += c;
+    }
+  }
+  return letters;
+}
+
 std::string board_placement() {
   std::string out;
   for (std::int64_t row = 0; row <= 7; ++row) {

@@ -17,6 +17,9 @@ std::string square_name(Square s);
 // Puts a FEN placement ("8/8/8/8/4Q3/8/8/8") on BOARD and sets ACTIVECOLOR.
 void set_board(const std::string& placement, std::int64_t side);
 
+// The 64 square letters of a FEN placement, rank 8 first, as MAN writes them ("." when empty).
+std::string placement_letters(const std::string& placement);
+
 // The placement of BOARD in FEN form.
 std::string board_placement();
 

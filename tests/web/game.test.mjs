@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import { load } from './page_modules.mjs';
 
 const {
-  START_FEN, LINK_MOVES, asNewGame, canTakeBack, chessOf, endOf, entriesOfMove, gameOfFen, gameOfLinkFragment,
+  START_FEN, LINK_MOVES, asNewGame, canTakeBack, chessOf, endOf, entryFollowing, gameOfFen, gameOfLinkFragment,
   gameOfPgn, gameOfRecord, isWorthKeeping, linkOf, pgnFile, pgnOf, playMove, recordOf, resign, showPly, startGame, takeBack,
   withHint,
 } = await load('game.js');
@@ -34,21 +34,21 @@ test('a game starts from a position and moves in any notation, or says why not',
     'The move e2e4 is not legal there.');
 });
 
-// Each move played at the latest position is an entry of the tab's history: Back steps
-// through the positions, and no entry ahead is dropped by a move made while looking back.
-test('a move is a step of the tab\'s history only when played at the latest position', () => {
+// A game is one entry of the tab's history: a move, a take back and a step through the moves
+// put the game's new position in place of its entry; another game's entry is never renamed.
+test('the tab\'s history entry follows its game in place, and only its own game', () => {
   const before = after(['e2e4', 'e7e5'], { person: 'w' });
   const { id } = before;
-  const moved = (game) => playMove(game, 'g1f3').game;
-  for (const [current, game, writes, why] of [
-    [{ game: id, ply: 2 }, before, [['push', { game: id, ply: 3 }]], 'at the latest move'],
-    [{ game: id, ply: 0 }, before, [['replace', { game: id, ply: 2 }], ['push', { game: id, ply: 3 }]],
-      'back at the latest move with the page\'s own buttons after Back'],
-    [{ game: id }, before, [['replace', { game: id, ply: 2 }], ['push', { game: id, ply: 3 }]], 'an entry without a ply'],
-    [{ game: id, ply: 1 }, showPly(before, 1), [], 'looking back: the entries ahead stay'],
-    [{ game: 'another', ply: 2 }, before, [], 'an entry of another game'],
-    [null, before, [], 'no entry'],
-  ]) assert.deepEqual(entriesOfMove(current, game, moved(game)), writes, why);
+  const moved = playMove(before, 'g1f3').game;
+  for (const [current, game, written, why] of [
+    [{ game: id, ply: 2 }, moved, { game: id, ply: 3 }, 'a move'],
+    [{ game: id, ply: 3 }, takeBack(moved), { game: id, ply: 2 }, 'a take back'],
+    [{ game: id, ply: 2 }, showPly(before, 0), { game: id, ply: 0 }, 'a step back through the moves'],
+    [{ game: id }, before, { game: id, ply: 2 }, 'an entry without a ply'],
+    [{ game: id, ply: 1 }, showPly(before, 1), null, 'the entry says it already'],
+    [{ game: 'another', ply: 2 }, moved, null, 'an entry of another game'],
+    [null, moved, null, 'no entry'],
+  ]) assert.deepEqual(entryFollowing(current, game), written, why);
 });
 
 test('moves, take-backs and looking back give new games and leave the old ones be', () => {

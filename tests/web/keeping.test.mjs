@@ -18,10 +18,8 @@ const more = (game, ...moves) => moves.reduce((played, move) => playMove(played,
 function tab() {
   const told = [];
   const keeper = new Keeper(scope, {
-    ownMoves(game, sentence) {
-      told.push(sentence);
-      return asNewGame(game);
-    },
+    ownMoves: (game) => asNewGame(game),
+    say: (sentence) => told.push(sentence),
     changed() {},
   });
   return { keeper, told };
@@ -96,4 +94,10 @@ test('two tabs playing on in one game: each one\'s moves kept, the later\'s as a
   assert.match(c.told[0], /at the same moment/);
   assert.deepEqual(lines(), ['c2c4 c7c5', 'c2c4 e7e5', 'e2e4 e7e5 d2d4', 'e2e4 e7e5 g1f3']);
   assert.equal(d.told.length, 0);
+
+  // A game deleted in another tab while this one plays it: kept again under its name.
+  localStorage.removeItem(key);
+  d.keeper.keep(more(game, 'e7e5', 'g1f3'));
+  assert.match(d.told[0], /deleted in another tab .* kept again, with every move/);
+  assert.deepEqual(readGame(scope, game.id).record.moves, ['c2c4', 'e7e5', 'g1f3']);
 });

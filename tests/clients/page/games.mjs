@@ -90,9 +90,10 @@ describe('The list of games', { concurrency: 3 }, () => {
     await a.close();
   });
 
-  // Each move played is a step of the tab's history: Back goes through the game's positions one
-  // move at a time, then to the game before; Forward comes back; a move meanwhile is refused.
-  test('Back and Forward step through a game\'s positions and between games without losing a move', async () => {
+  // A game is one entry of the tab's history, as on the big chess sites: Back leaves it in one
+  // press, Forward comes back to it with its moves whole and at the move shown; the board's
+  // ‹ › and the arrow keys step through its moves and write no entry.
+  test('Back and Forward go between games, one press each; ‹ › and the arrow keys step through the moves', async () => {
     const p = await Player.open();
     const first = new Chess();
     for (const [from, to] of [['e2', 'e4'], ['d2', 'd4'], ['g1', 'f3']]) await p.play(first, { from, to });
@@ -100,52 +101,55 @@ describe('The list of games', { concurrency: 3 }, () => {
       const replay = new Chess(start);
       return [replay.fen(), ...reference.history().map((san) => replay.move(san).after)];
     };
-    const travel = async (how, reference, plies, what, start) => {
-      await (how === 'back' ? p.page.goBack() : p.page.goForward());
-      const fen = positions(reference, start)[plies];
+    const shows = async (fen, what) => {
       await p.page.waitForFunction((want) => document.getElementById('board').dataset.fen === want, { timeout: 5000 }, fen)
         .catch(() => {});
-      assert.equal(await p.shownFen(), fen, `${how}: ${what} after ${plies} moves`);
+      assert.equal(await p.shownFen(), fen, what);
     };
-    for (let ply = 5; ply >= 0; ply--) await travel('back', first, ply, 'the first game');
-    assert.equal(await p.state(), 'looking-back');
-    await p.click('e2');
-    await p.click('e4');
-    assert.match(await p.page.$eval('#board-message', (m) => m.textContent), /looking back/, 'a move is refused, with why');
-    assert.equal(await p.plies(), 6, 'and no move is lost');
-    for (let ply = 1; ply <= 6; ply++) await travel('forward', first, ply, 'the first game');
-    await p.settled(6);  // at the latest move again, the game plays on
-    const anyMove = (reference) => reference.moves({ verbose: true }).find((move) => !move.promotion);
-    await p.play(first, anyMove(first));
-    await travel('back', first, 7, 'the first game');
-    await travel('back', first, 6, 'the first game');
-    await p.page.click('#to-live');  // the page's own way back to the latest move, then a move
-    await p.settled(8);
-    await p.play(first, anyMove(first));
-    await travel('back', first, 9, 'the first game');
-    await travel('back', first, 8, 'the first game');
-    await p.page.reload();  // a reload shows the position of the entry, and the entries stay
-    await p.page.waitForFunction(() => document.getElementById('status').dataset.state === 'looking-back');
-    assert.equal(await p.shownFen(), positions(first)[8], 'a reload: the same position');
-    await travel('forward', first, 9, 'the first game');
-    await travel('forward', first, 10, 'the first game');
-    // A link in the same tab, two moves in it: Back goes through them to the first game as it
-    // was, and Forward to the link's game with both moves.
+    const entries = () => p.page.evaluate(() => history.length);
+    const before = await entries();
     const fen = '4k3/8/8/8/8/8/4P3/4K3 w - - 0 1';
     await p.page.evaluate((hash) => { location.hash = hash; }, `#fen=${encodeURIComponent(fen)}`);
     await p.settled(0);
     const linked = new Chess(fen);
     await p.play(linked, { from: 'e2', to: 'e4' });
     await p.play(linked, { from: 'e1', to: 'd2' });
-    for (let ply = 3; ply >= 0; ply--) await travel('back', linked, ply, 'the link\'s game', fen);
-    await travel('back', first, 10, 'the first game');
-    await p.settled(10);
-    for (let ply = 0; ply <= 4; ply++) await travel('forward', linked, ply, 'the link\'s game', fen);
+    assert.equal(await entries(), before + 1, 'the link\'s game is one entry, its moves none');
+    await p.page.click('#back');
+    await shows(positions(linked, fen)[3], '‹: one move back');
+    await p.page.keyboard.press('ArrowLeft');
+    await shows(positions(linked, fen)[2], '←: one more');
+    await p.page.keyboard.press('ArrowRight');
+    await shows(positions(linked, fen)[3], '→: one forward');
+    assert.equal(await entries(), before + 1, 'stepping writes no entry');
+    await p.page.goBack();
+    await shows(first.fen(), 'Back, once: the first game at its latest move');
+    await p.settled(6);
+    assert.equal(await p.plies(), 6, 'with all its moves');
+    await p.page.goForward();
+    await shows(positions(linked, fen)[3], 'Forward, once: the link\'s game at the move it was left at');
+    assert.equal(await p.plies(), 4, 'with all its moves');
+    assert.equal(await p.state(), 'looking-back');
+    await p.click('e4');
+    await p.click('e5');
+    assert.match(await p.page.$eval('#board-message', (m) => m.textContent), /looking back/, 'a move is refused, with why');
+    await pause(500);  // the step's entry is written a moment after it
+    await p.page.reload();
+    await p.page.waitForFunction(() => document.getElementById('status').dataset.state === 'looking-back');
+    assert.equal(await p.shownFen(), positions(linked, fen)[3], 'a reload: the same position');
+    await p.page.click('#to-live');
     await p.settled(4);
-    // The same link again is one more game; Back still finds the one before.
+    await p.play(linked, linked.moves({ verbose: true }).find((move) => !move.promotion));
+    await p.page.goBack();
+    await shows(first.fen(), 'Back, once, after more moves');
+    await p.page.goForward();
+    await shows(linked.fen(), 'and Forward, the moves whole');
+    assert.equal(await p.plies(), 6);
+    // The same link again is one more game; Back finds the one before.
     await p.page.evaluate((hash) => { location.hash = hash; }, `#fen=${encodeURIComponent(fen)}`);
     await p.settled(0);
-    await travel('back', linked, 4, 'the link\'s game', fen);
+    await p.page.goBack();
+    await shows(linked.fen(), 'Back from the link\'s second game');
     await p.close();
   });
 
@@ -278,7 +282,7 @@ describe('The list of games', { concurrency: 3 }, () => {
     await p.page.click('#new-game');
     await p.settled(0);
     await p.play(new Chess(), { from: 'e2', to: 'e4' });
-    await p.page.click('#resign');
+    await p.resign();
     assert.equal(await p.status(), 'You resigned: Morvane wins (0–1).');
     assert.match(await p.pgn(), /\[Result "0-1"\][^]*1\. e4 \S+ 0-1$/);
     assert.equal(await p.page.$eval('#resign', (b) => b.disabled), true);

@@ -3,10 +3,18 @@
 // board but the engine's, no page error from any input, and the smaller faults around them.
 // Every case ends with the harness's check: no console error, no uncaught error.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { describe } from 'node:test';
 import { Chess } from 'chess.js';
-import { Player, served, START, webFolder } from './player.mjs';
+import { Player, screenshots, served, START, webFolder } from './player.mjs';
 import { test } from '../support/browser.mjs';
+
+// A screenshot for a person to look at, in the screenshot folder.
+async function snap(p, name) {
+  fs.mkdirSync(screenshots, { recursive: true });
+  await p.page.screenshot({ path: path.join(screenshots, `kept-${name}.png`), fullPage: true });
+}
 
 // Before each document: a setItem that throws once the tab's session says so ('full': the
 // page's storage; 'all': the tab's session too), and a worker whose position commands carry
@@ -75,21 +83,25 @@ describe('What the page keeps and plays', { concurrency: 3 }, () => {
       const reference = new Chess();
       await p.play(reference, { from: 'e2', to: 'e4' });
       await fill(p);
+      // Enough moves that the record grows past what a record may shrink by (an opening's name
+      // not known yet after a reload, say).
       await p.play(reference, { from: 'd2', to: 'd4' });
-      const said = /storage for this page is full, so this game's latest 2 moves, from 2\. d4 on, are not kept\. .*This tab still has it after a reload/s;
+      await p.playRandomly(reference, 4);
+      const said = /storage for this page is full, so this game's latest 10 moves, from 2\. d4 on, are not kept\. .*This tab still has it after a reload/s;
       assert.match(await p.storageWarning(), said);
       await p.page.reload();
-      await p.settled(4);
+      await p.settled(12);
       assert.equal(await p.fen(), reference.fen(), 'after a reload the page shows every move it has');
       assert.match(await p.storageWarning(), said, 'and says what it could not keep');
+      if (way === 'a real full quota') await snap(p, 'storage-full-after-reload');
       assert.deepEqual((await kept(p))[0].moves.length, 2, 'the list holds what it held');
       await free(p);
-      await p.play(reference, { from: 'g1', to: 'f3' });
+      await p.playRandomly(reference, 1);
       assert.equal(await p.storageWarning(), '', 'kept: nothing to say');
       await p.page.reload();
-      await p.settled(6);
+      await p.settled(14);
       assert.equal(await p.fen(), reference.fen());
-      assert.equal((await kept(p))[0].moves.length, 6);
+      assert.equal((await kept(p))[0].moves.length, 14);
       await p.close();
     });
 
@@ -111,6 +123,10 @@ describe('What the page keeps and plays', { concurrency: 3 }, () => {
       await p.page.click('#undo-delete');
       assert.match(await gamesMessage(p), /full, so the deleted game is not back yet\. Delete another game to make room, then choose Undo again/);
       assert.equal(await undoShown(p), true, 'the way back stays');
+      if (way === 'a real full quota') {
+        await p.page.$eval('#games-message', (message) => message.scrollIntoView({ block: 'center' }));
+        await snap(p, 'undo-refused');
+      }
       assert.equal((await p.games()).length, 1, 'and the list says no more than it holds');
       await p.page.click('#download-all');
       const all = await p.downloaded(`morvane-games-${new Date().toISOString().slice(0, 10)}.pgn`);
@@ -206,13 +222,27 @@ describe('What the page keeps and plays', { concurrency: 3 }, () => {
   test('A move Morvane found for another board than the page\'s is neither played nor shown, and said', async () => {
     const p = await open();
     await p.settled(0);
+    await p.play(new Chess(), { from: 'e2', to: 'e4' });
     await p.page.evaluate(() => sessionStorage.setItem('skew', 'yes'));
-    await p.click('e2');
-    await p.click('e4');
+    const said = /^Morvane searched another board than the one shown here, so its move is neither played nor shown\./;
+    const sayNothing = () => p.page.evaluate(() => { document.getElementById('message').textContent = ''; });
+    for (const [button, quiet] of [['#hint', '#hint-text'], ['#review', '#review-moves']]) {
+      await sayNothing();
+      await p.page.$eval(button, (b) => b.scrollIntoView());
+      await p.page.click(button);
+      await p.page.waitForFunction(() => document.getElementById('message').textContent !== '');
+      assert.match(await p.message(), said, button);
+      assert.equal(await p.page.$eval(quiet, (pane) => pane.textContent), '', `${button}: no move shown`);
+    }
+    await sayNothing();
+    const shownBefore = await p.page.$eval('#search-summary', (summary) => summary.textContent);
+    await p.click('d2');
+    await p.click('d4');
     await p.page.waitForFunction(() => document.getElementById('board-check').className === 'differ');
-    assert.match(await p.message(), /^Morvane searched another board than the one shown here, so its move is neither played nor shown\./);
-    assert.equal(await p.plies(), 1, 'no move played');
-    assert.equal(await p.page.$eval('#search-summary', (s) => s.dataset.bestmove ?? null), null, 'none shown');
+    assert.match(await p.message(), said);
+    assert.equal(await p.plies(), 3, 'no move played');
+    await snap(p, 'another-board');
+    assert.equal(await p.page.$eval('#search-summary', (s) => s.textContent), shownBefore, 'its move not shown');
     await p.close();
   });
 
@@ -278,7 +308,7 @@ describe('What the page keeps and plays', { concurrency: 3 }, () => {
     await p.page.click('#new-game');
     await p.settled(0);
     await p.play(new Chess(), { from: 'd2', to: 'd4' });
-    await p.page.click('#resign');
+    await p.resign();
     assert.match(await p.status(), /You resigned/);
     await p.page.evaluate(() => {
       window.statuses = [];

@@ -63,9 +63,7 @@ describe('Playing', { concurrency: 3 }, () => {
       if (game > 0) {
         await p.startFen(locked);
         await p.settled(0);
-        // The button is further down the side column where the page is taller (Firefox's and
-        // WebKit's fonts), which scrolled to show it: the player scrolls back to the moves.
-        await p.page.$eval('#moves', (list) => list.scrollIntoView({ block: 'nearest' }));
+        await p.page.evaluate(() => window.scrollTo(0, 0));  // up from the FEN box, to the moves
         reference = new Chess(locked);
       }
       while (!reference.isGameOver() && reference.history().length < 62) {
@@ -573,7 +571,7 @@ describe('Playing', { concurrency: 3 }, () => {
     // A finished game, with the list of games beside it: the game above resigned, then a
     // game won by checkmate, the whole page at each size.
     await p.page.setViewport({ width: 1280, height: 900 });
-    await p.page.click('#resign');
+    await p.resign();
     await p.loadPgn('[Event "Club"]\n\n1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0');
     await p.settled(7);
     for (const [width, height, name, deviceScaleFactor = 1] of sizes) {

@@ -173,6 +173,14 @@ export class Player {
     await this.followEngine(reference);
   }
 
+  // Resigns as a person does: Resign, then the dialog's own Resign.
+  async resign() {
+    await this.page.click('#resign');
+    await this.page.waitForSelector('#resign-dialog[open]');
+    await this.page.click('#resign-confirm');
+    await this.page.waitForFunction(() => document.getElementById('status').dataset.state === 'over');
+  }
+
   async choosePiece(piece) {
     const button = `.promotion-dialog-button[data-piece="${piece}"]`;
     await this.page.waitForSelector(button, { visible: true });
