@@ -5,25 +5,9 @@
 // They run side by side, each in a browser context of its own.
 import assert from 'node:assert/strict';
 import { describe } from 'node:test';
-import zlib from 'node:zlib';
 import { Chess } from 'chess.js';
-import { pause, Player, random } from './player.mjs';
+import { pause, pdfPages, Player, random } from './player.mjs';
 import { test } from '../support/browser.mjs';
-
-// The pages of a PDF: its objects of type /Page, also those in compressed streams (Firefox
-// keeps them there).
-function pdfPages(pdf) {
-  const parts = [pdf.toString('latin1')];
-  for (const { index } of parts[0].matchAll(/stream\r?\n/g)) {
-    const start = index + parts[0].slice(index, index + 8).indexOf('\n') + 1;
-    try {
-      parts.push(zlib.inflateSync(pdf.subarray(start, parts[0].indexOf('endstream', start))).toString('latin1'));
-    } catch {
-      // Not a compressed stream.
-    }
-  }
-  return parts.join('').match(/\/Type\s*\/Page(?![a-zA-Z])/g)?.length ?? 0;
-}
 
 const POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'";
 

@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
+import zlib from 'node:zlib';
 import { launch, serve, watch } from '../support/browser.mjs';
 import { seededRandom } from '../support/random.mjs';
 
@@ -29,6 +30,21 @@ export const site = await serve((url) => {
 export const { origin } = site;
 export const session = await launch();
 export const stats = { games: 0, personMoves: 0, engineMoves: 0, checks: 0, readyMs: [], acceptingMs: [] };
+
+// The pages of a PDF: its objects of type /Page, also those in compressed streams (Firefox
+// keeps them there).
+export function pdfPages(pdf) {
+  const parts = [pdf.toString('latin1')];
+  for (const { index } of parts[0].matchAll(/stream\r?\n/g)) {
+    const start = index + parts[0].slice(index, index + 8).indexOf('\n') + 1;
+    try {
+      parts.push(zlib.inflateSync(pdf.subarray(start, parts[0].indexOf('endstream', start))).toString('latin1'));
+    } catch {
+      // Not a compressed stream.
+    }
+  }
+  return parts.join('').match(/\/Type\s*\/Page(?![a-zA-Z])/g)?.length ?? 0;
+}
 
 // --- Driving the page -----------------------------------------------------------------------
 

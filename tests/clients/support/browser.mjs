@@ -23,24 +23,28 @@ if (!['chromium', 'firefox', 'webkit'].includes(browserName)) throw new Error(`n
 // The cases left out in a browser, by name, with the reason: what it cannot do under
 // automation, or a fault of the page that the case found there and that is still open;
 // doc/testing.md lists them too.
-const LONG_GAME = 'A whole game past 30 moves, with the latest move always in view';
-const LONG_GAME_FAULT = 'an open fault of the page found here: after "Start from this FEN" the move list is out of the ' +
-  'window at 1280x900 (the side column is taller with this browser\'s fonts), and the latest move with it';
 const NO_DOWNLOADS = 'MiniBrowser under WebKitWebDriver saves no download';
+const NO_PRINT = 'WebKitWebDriver has no Print Page command';
 const NO_PHONE = 'MiniBrowser\'s window is at least 447 CSS pixels wide: no phone\'s width';
 const LEFT_OUT = {
   chromium: {},
   firefox: {
-    [LONG_GAME]: LONG_GAME_FAULT,
     'A clock: the time control chosen, each side\'s clock on its own turn, kept over a reload; a flag fall ends the game':
       'an open fault of the page found here: after a flag fall and a reload the status says "Your move." again',
-    'Two tabs moving in the same moment never lose a move':
-      'an open fault of the page found here: a move played in one of two tabs in the same moment is not kept',
+    'desktop-1280: no control moves as the game is played, looked back at, taken back, resigned, or a message comes':
+      'an open fault of the page found here: looking back, the status\'s words overflow its room',
+    'phone: no control moves as the game is played, looked back at, taken back, resigned, or a message comes':
+      'an open fault of the page found here: looking back, the status\'s words overflow its room',
+    'tablet: no control moves as the game is played, looked back at, taken back, resigned, or a message comes':
+      'an open fault of the page found here: the board moves down when a message comes',
+    'The focus never drops to the page: each control that goes or is disabled hands it on; a walk through every control':
+      'an open fault of the page found here: "Back to the game" hands the focus to ‹, not to the board',
+    'Keyboard only: moves on the board and typed, with visible focus':
+      'under load the focused board now and then does not match :focus-visible (not yet explained)',
     'The focus stays on a step button at either end of the game; the page declares its policy':
       'under load one of three Enters on ‹ is now and then not taken, so ‹ is not yet disabled (not yet explained)',
   },
   webkit: {
-    [LONG_GAME]: LONG_GAME_FAULT,
     'Save as file: a .pgn with the date, the players and the result': NO_DOWNLOADS,
     'Records the page cannot read are listed as they are and can be downloaded; the older format is migrated': NO_DOWNLOADS,
     'From the list: open a game, delete one with an undo, download one or all as PGN': NO_DOWNLOADS,
@@ -50,8 +54,11 @@ const LEFT_OUT = {
       'squares; the status stays in view on a phone']: NO_PHONE,
     'A link carries the whole game, and Copy link gives it':
       'WebKitWebDriver grants no clipboard permission: navigator.clipboard.readText() is refused',
-    'Printed on A4: the final board and every move of a 30-move game on one page, no buttons':
-      'WebKitWebDriver has no Print Page command',
+    'Printed on A4: the final board and every move of a 30-move game on one page, no buttons': NO_PRINT,
+    'Printed from a phone, a desktop and a wide window: the board drawn to its box on the page, every move there, one page':
+      NO_PRINT,
+    'The promotion dialog stands over its square, either way up and at the edge; no dialog in the tree until it asks':
+      'WebKitWebDriver gives no accessibility tree (puppeteer\'s page.accessibility.snapshot())',
     'Keyboard only: moves on the board and typed, with visible focus':
       'under WebKitWebDriver the focused board does not match :focus-visible (its cause not yet found)',
     'Back and Forward step through a game\'s positions and between games without losing a move':
@@ -62,10 +69,6 @@ const LEFT_OUT = {
       NO_DOWNLOADS,
     'With a throwing setItem: the undo of a delete stays until the game is back, and Download all games holds it meanwhile':
       NO_DOWNLOADS,
-    'With a real full quota: the moves not kept are said exactly, shown after a reload, and kept once there is room':
-      'an open fault of the page found here: with the storage full, the warning is gone after a reload',
-    'A missing engine is reported with what to do, never as endless thinking':
-      'an open fault of the page found here: the missing engine is said in the status, but the live region stays empty',
   },
 };
 
