@@ -82,7 +82,8 @@ export function faults(pages, files, read) {
 
 if (import.meta.url === pathToFileURL(process.argv[1]).href) {
   process.chdir(path.join(path.dirname(new URL(import.meta.url).pathname), '..'));
-  const files = execFileSync('git', ['ls-files', '-z'], { encoding: 'utf8' }).split('\0').filter(Boolean);
+  // Once each: during a merge, git lists a file in conflict once for each side.
+  const files = [...new Set(execFileSync('git', ['ls-files', '-z'], { encoding: 'utf8' }).split('\0').filter(Boolean))];
   const pages = ['README.md', 'npm/README.md', 'CHANGELOG.md', 'npm/CHANGELOG.md',
     ...files.filter((f) => /^doc\/[^/]+\.md$/.test(f))];
   const found = faults(pages, files, (file) => fs.readFileSync(file, 'utf8'));

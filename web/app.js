@@ -22,7 +22,7 @@
 // focus on (focus.js).
 import { dropMoveInput, showArrow, showLook, takeMovesWhenSettled, turnBoard } from './board.js';
 import {
-  announce, copy, download, drawGames, drawPage, drawStatus, drawStorage, forgetEdits, say, sayBesideMoveBox,
+  announce, copy, download, drawPage, drawStatus, drawStorage, forgetEdits, say, sayBesideMoveBox,
   sayOnBoard, showEngineBoard, showPlayedMove, showSearch, statusOfChange,
 } from './draw.js';
 import { Engine, placementOfBoardLines } from './engine.js';
@@ -39,14 +39,15 @@ import { drawHint, hintOf, isHintFor } from './hint.js';
 import { drawReview, review } from './review.js';
 import { listenToPerson, onBoardInput } from './input.js';
 import { Keeper } from './keeping.js';
+import { gameChanged, markCurrent, nameOpenings, openingsArrived, showGames } from './list.js';
 import { drawSides } from './material.js';
 import { drawOpening, listedOpening, OPENING_PLIES, openingOfGame } from './openings.js';
 import {
-  gameOfLink, keepSetting, listGames, migrateOlder, readGame, readItem, removeItem, restoreItem, scopeOf, setting,
-  unkeptGames, versionOf,
+  gameKey, gameOfLink, keepSetting, listGames, migrateOlder, readGame, readItem, readStored, removeItem, restoreItem,
+  scopeOf, setting, unkeptGames, versionOf,
 } from './saved.js';
 import { offerLooks } from './themes.js';
-import { entryOf, lastEngineMove, shownMoveText, viewOf } from './view.js';
+import { lastEngineMove, shownMoveText, viewOf } from './view.js';
 
 const $ = (id) => document.getElementById(id);
 const colourName = (colour) => (colour === 'w' ? 'White' : 'Black');
@@ -210,7 +211,8 @@ async function startReview() {
     const reviewed = state.game;
     const rows = await review(reviewed, {
       think: (fen, moves) => thinkOnBoard(reviewed, moves.length),
-      free: () => state.engineReady && !state.thinking && !state.hinting,
+      // A failed engine is "free": its answer is the failure, which ends the review.
+      free: () => Boolean(engine.failure) || (state.engineReady && !state.thinking && !state.hinting),
       signal: stop.signal,
       progress(rows, planned) {
         Object.assign(shown, { rows, planned });
@@ -266,7 +268,7 @@ async function askMorvane() {
 
 function drawNamed() {
   drawBeside();
-  drawGameList();
+  openingsArrived();
 }
 
 // The game's record as kept, with the name of the opening it has reached when the table of
@@ -327,7 +329,7 @@ function openGame(opened, told, { entry = 'push', item = null, kept = Boolean(it
   turnBoard(game.orientation);
   update(game, `${told}: you play ${colourName(game.person)}.`, { kept });
   showPlayedMove(lastEngineMove(game));
-  drawGameList();
+  markCurrent(game.id);
 }
 
 // The tab's history entry for game as shown: a new one ('push') or the current one ('replace').
@@ -469,30 +471,20 @@ const keeper = new Keeper(scope, {
     writeEntry('replace', state.game);
     return state.game;
   },
-  changed() {
+  changed(id) {
     drawStorage(keeper.unkeptSentence(state.game.id));
-    drawGameList();
+    markCurrent(state.game.id);
+    gameChanged(gameKey(scope, id));  // its entry alone is drawn again
   },
 });
 
-function drawGameList() {
-  const listed = listGames(scope);
-  keepingFocus(() => drawGames(listed.refused ? [] : listed.map((item, index) => ({
-    ...item, words: withOpening(entryOf(item), item.record, index),
-  })), state.game.id), nextFocus);
-}
-
-// A list entry's words with the name of the opening its game reached (named, '' for none): the
-// name it was kept with, or for the 50 newest games kept without one, the name found from their
-// first moves (each game costs the same at any length, and a list of any size no more than 50).
-function withOpening(words, record, index) {
-  return { ...words, named: record ? listedOpening(record, fenAtOfRecord, drawNamed, index < 50) : '' };
-}
-
+// The opening a kept game reached, for the list's games kept before their records named it:
+// from its first moves, so that each game costs the same at any length.
 function fenAtOfRecord({ startFen, moves }) {
   const { game } = startGame(startFen, { moves: moves.slice(0, OPENING_PLIES) });
   return game ? (at) => fenAt(game, at) : null;
 }
+nameOpenings((record) => listedOpening(record, fenAtOfRecord, drawNamed, true));
 
 // The tab holds a Web Lock named after its game, so that a new tab takes up another game.
 let held = null;
@@ -552,6 +544,7 @@ async function resume() {
     return game ? recordOf(game) : null;
   });
   const listed = listGames(scope);
+  showGames(listed.refused ? [] : listed, state.game.id);
   const linked = gameOfLink(location.hash) ? followLink(location.hash, 'replace') : null;
   const held = unkeptGames(scope);
   const { game: own, ply } = history.state ?? {};
@@ -622,8 +615,8 @@ function deleteGame(key) {
   $('games-message').textContent = 'The game is deleted. ';
   $('undo-delete').hidden = false;
   keepingFocus(() => {
+    gameChanged(key);
     keeper.retry();
-    drawGameList();
   }, () => [$('undo-delete')]);
 }
 
@@ -641,7 +634,7 @@ function undoDelete() {
   $('games-message').textContent = 'The game is back in the list.';
   keepingFocus(() => {
     $('undo-delete').hidden = true;
-    drawGameList();
+    gameChanged(key);
   }, () => [$('games').querySelector(`button[data-key="${CSS.escape(key)}"]`), $('download-all')]);
 }
 
@@ -653,8 +646,8 @@ function pgnOfItem(item) {
 }
 
 function downloadItem(key) {
-  const item = listGames(scope).find?.((listed) => listed.key === key);
-  if (!item) return;
+  const item = readStored(key);
+  if (!item || item.refused) return;
   const pgn = item.record && pgnOfItem(item);
   if (pgn) download(pgn, `morvane-${item.record.created.slice(0, 10)}.pgn`, 'application/x-chess-pgn');
   else download(item.text, `morvane-kept-game-${today()}.txt`, 'text/plain');
@@ -791,9 +784,13 @@ $('start-fen').addEventListener('click', () => changeGame(gameOfFen($('fen').val
 $('load-pgn').addEventListener('click', () => changeGame(gameOfPgn($('pgn').value)));
 $('games').addEventListener('click', (event) => {
   const button = event.target.closest('button[data-action]');
-  if (!button) return;
+  if (!button || button.getAttribute('aria-disabled') === 'true') return;
   const { action, key, id } = button.dataset;
-  if (action === 'open') keepingFocus(() => say(openKept(id, 'Your game from the list', 'push') ?? ''), nextFocus);
+  if (action === 'open') {
+    const refused = openKept(id, 'Your game from the list', 'push');
+    say(refused ?? '');
+    if (!refused) boardFocus()?.focus({ preventScroll: true });  // the game opened: on to its board
+  }
   else if (action === 'download') downloadItem(key);
   else if (action === 'delete') deleteGame(key);
 });
@@ -841,8 +838,13 @@ window.addEventListener('pagehide', () => keeper.flush());
 // without seeing this tab's own is found here (keeping.js).
 window.addEventListener('storage', (event) => {
   if (event.storageArea !== localStorage) return;
-  if (event.key === null || event.key.startsWith(scope)) drawGameList();
-  if (event.key?.startsWith(`${scope}game:`)) keeper.changedElsewhere(event.key, event.newValue);
+  if (event.key === null) {
+    const listed = listGames(scope);
+    showGames(listed.refused ? [] : listed);
+  } else if (event.key.startsWith(gameKey(scope, ''))) {
+    keeper.changedElsewhere(event.key, event.newValue);
+    gameChanged(event.key);
+  }
 });
 
 if ('serviceWorker' in navigator) {

@@ -217,59 +217,6 @@ export function download(text, name, type) {
   setTimeout(() => URL.revokeObjectURL(url), 10000);
 }
 
-// The list of games: each with its date, colours, result and first moves, and buttons to
-// open, download and delete it; the tab's own game marked, an unreadable one said as such.
-// items: saved.js's listGames, each with its words (view.js's entryOf).
-export function drawGames(items, currentId) {
-  $('games').replaceChildren(...items.map((item) => {
-    const entry = document.createElement('li');
-    const words = document.createElement('p');
-    const id = item.record?.id;
-    if (item.words.unreadable) {
-      words.textContent = item.words.unreadable;
-      entry.className = 'unreadable';
-    } else {
-      const { when, players, result, opening } = item.words;
-      words.textContent = `${when} · ${players} · ${result} · ${opening}`;
-    }
-    entry.append(words);
-    if (item.words.named) entry.append(openingLine(item.words.named));
-    const buttons = document.createElement('div');
-    buttons.className = 'row';
-    const button = (action, text, label) => {
-      const made = document.createElement('button');
-      made.type = 'button';
-      made.dataset.action = action;
-      made.dataset.key = item.key;
-      if (id) made.dataset.id = id;
-      made.textContent = text;
-      made.setAttribute('aria-label', `${label}: ${words.textContent}`);
-      return made;
-    };
-    if (id === currentId) {
-      entry.setAttribute('aria-current', 'true');
-      const mark = document.createElement('strong');
-      mark.textContent = 'This game';
-      buttons.append(mark);
-    } else if (id) {
-      buttons.append(button('open', 'Open', 'Open'));
-    }
-    buttons.append(button('download', item.record ? 'Download PGN' : 'Download as text', 'Download'));
-    if (id !== currentId) buttons.append(button('delete', 'Delete', 'Delete'));
-    entry.append(buttons);
-    return entry;
-  }));
-  $('games-empty').hidden = items.length > 0;
-}
-
-// The name of the opening a game of the list reached, as a line of its entry.
-function openingLine(name) {
-  const line = document.createElement('p');
-  line.className = 'named';
-  line.textContent = name;
-  return line;
-}
-
 // The sentence while the browser does not keep the game (null: it does again).
 export function drawStorage(unkept) {
   $('storage-warning').hidden = !unkept;

@@ -55,7 +55,7 @@ export class Keeper {
   // scope: saved.js's; record(game): what is kept of a game (game.js's recordOf by default);
   // ownMoves(game): the game's moves as a game of their own (game.js's asNewGame), made the
   // tab's game when it is; the game it gives is kept. say(sentence): tells the person what
-  // happened to a game; changed(): after each write, kept or not.
+  // happened to a game; changed(id): after each write of the game id, kept or not.
   constructor(scope, { record = recordOf, ownMoves, say, changed }) {
     this.scope = scope;
     this.record = record;
@@ -134,7 +134,7 @@ export class Keeper {
       this.forget(game.id);
       if (!retried) this.retry();
     }
-    this.changed();
+    this.changed(game.id);
   }
 
   // Writes every game still waiting for its lock at once: the page is going (a reload, a

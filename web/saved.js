@@ -21,7 +21,7 @@ export const REFUSED = 'This browser does not let the page keep games (some priv
 
 // The items of the page at the folder pathname names.
 export const scopeOf = (pathname) => `morvane:${pathname.replace(/[^/]*$/, '')}:`;
-const gameKey = (scope, id) => `${scope}game:${id}`;
+export const gameKey = (scope, id) => `${scope}game:${id}`;
 
 // Runs use(storage), localStorage by default: its value, or { refused } with why (FULL or
 // REFUSED, a sentence without its full stop) when the browser refuses, and { full } when it
@@ -88,9 +88,11 @@ export function listGames(scope) {
 
 // The game id names: { key, record }, { key, unreadable, text }, null when there is none, or
 // { refused }.
-export function readGame(scope, id) {
+export const readGame = (scope, id) => readStored(gameKey(scope, id));
+
+// The item key, as readGame gives it.
+export function readStored(key) {
   return stored((storage) => {
-    const key = gameKey(scope, id);
     const text = storage.getItem(key);
     return text === null ? null : itemAt(key, text);
   });

@@ -108,23 +108,3 @@ export function lastEngineMove(game) {
   }
   return null;
 }
-
-// A game of the list (saved.js's listGames) in words: { when, players, result, opening }, or
-// for an item the page cannot read { unreadable } with a sentence.
-export function entryOf(item) {
-  if (!item.record) {
-    return {
-      unreadable: item.unreadable === 'newer'
-        ? 'A game kept by a newer version of this page, kept as it is: download it, or open this page\'s newer version.'
-        : 'A kept game that could not be read, kept as it is: download it as text.',
-    };
-  }
-  const { record } = item;
-  const date = new Date(record.created);
-  const when = Number.isNaN(date.getTime()) ? 'Some time ago'
-    : date.toLocaleString('en-GB', { day: 'numeric', month: 'short', year: 'numeric', hour: '2-digit', minute: '2-digit' });
-  const players = `You (${colourName(record.person)}) against Morvane`;
-  const result = record.resigned ? `${record.result.replace('-', '–')}, you resigned`
-    : record.result === '*' ? 'in progress' : record.result.replace('1/2-1/2', '½–½').replace('-', '–');
-  return { when, players, result, opening: record.opening || 'No move yet' };
-}

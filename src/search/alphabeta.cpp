@@ -87,6 +87,7 @@ struct TSEARCH {
   std::uint64_t nodes = 0;  // moves examined
 };
 
+template <bool LEAFPARENT>
 std::int32_t SEARCH(TSEARCH& search, std::int32_t side, int depth, std::int32_t alpha,
                     std::int32_t beta, const TREACH& mine, const TREACH& theirs,
                     const TSEARCHMOVE& last, int promoted);
@@ -101,14 +102,15 @@ std::int32_t SEARCHAFTER(TSEARCH& search, std::int32_t side, const TSEARCHMOVE& 
   const int promoted = undo.arrivedkind != undo.movedkind ? undo.arrivedkind : -1;
   std::int32_t value;
   if (depth == 2) {
-    value = SEARCH(search, -side, 2, alpha, beta, theirs, mine, move, promoted);
+    value = SEARCH<true>(search, -side, 2, alpha, beta, theirs, mine, move, promoted);
   } else {
     const std::uint64_t occupied = p.pieces[0] | p.pieces[1];
     TREACH replies, ours;
     CARRYREACH(theirs, move.from, move.to, occupied, -1, replies);
     CARRYREACH(mine, move.from, move.to, occupied, promoted, ours);
-    value = depth == 1 ? LEAFVALUE(p, -side, replies)
-                       : SEARCH(search, -side, depth, alpha, beta, replies, ours, NOMOVE, -1);
+    value = depth == 1
+                ? LEAFVALUE(p, -side, replies)
+                : SEARCH<false>(search, -side, depth, alpha, beta, replies, ours, NOMOVE, -1);
   }
   TAKEBACK(p, move, undo);
   return value;
@@ -117,15 +119,16 @@ std::int32_t SEARCHAFTER(TSEARCH& search, std::int32_t side, const TSEARCHMOVE& 
 // side's value with depth (two or more) plies left, in the window (alpha, beta); mine and
 // theirs: the reach of side and of the other side, at a leaf's parent (depth 2) from before
 // the other side's move last (played on the search's position; promoted: QUEENKIND when it
-// made a queen, else -1).
+// made a queen, else -1). LEAFPARENT: depth is 2.
 // Fact: a fail-soft value at or below alpha is an upper bound, one at or above beta a lower
 // bound, one between exact, whatever order the moves are tried in.
+template <bool LEAFPARENT>
 std::int32_t SEARCH(TSEARCH& search, std::int32_t side, int depth, std::int32_t alpha,
                     std::int32_t beta, const TREACH& mine, const TREACH& theirs,
                     const TSEARCHMOVE& last, int promoted) {
   const TPOSITION& p = search.position;
   std::int32_t best = NOMOVEVALUE;
-  TMOVESOURCE moves;
+  TMOVESOURCE<LEAFPARENT> moves;
   moves.START(side, mine, depth, last);
   TREACH replies;  // at a leaf's parent, theirs carried past last once a second move is valued
   int valued = 0;
@@ -133,7 +136,7 @@ std::int32_t SEARCH(TSEARCH& search, std::int32_t side, int depth, std::int32_t 
   while (moves.NEXT(p, search.hints, move, std::max(alpha, best))) {
     ++search.nodes;
     std::int32_t value = move.gain;
-    if (depth > 2) {
+    if constexpr (!LEAFPARENT) {
       value -= SEARCHAFTER(search, side, move, depth - 1, move.gain - beta,
                            move.gain - std::max(alpha, best), mine, theirs);
     } else {

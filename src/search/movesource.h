@@ -22,6 +22,9 @@ struct TORDERHINTS {
   TSEARCHMOVE refutation = NOMOVE;
 };
 
+// LEAFPARENT: the source is for a leaf's parent (depth 2), whose stages differ; stating it in
+// the type leaves each kind of level only its own code.
+template <bool LEAFPARENT>
 class TMOVESOURCE {
  public:
   // Starts the source for side at a level with depth plies left, whose reach is reach: captures
@@ -32,12 +35,11 @@ class TMOVESOURCE {
   // beat NEXT's floor.
   // Fact: one ply above a leaf a reply is worth 0 or more to the side that makes it (no gain is
   // negative), so while that side keeps a move, a move is worth at most its gain.
-  void START(std::int32_t side, const TREACH& reach, int depth, const TSEARCHMOVE& last = NOMOVE) {
+  void START(std::int32_t side, const TREACH& reach, int depth, const TSEARCHMOVE& last) {
     this->side = side;
     this->reach = &reach;
     this->depth = depth;
     this->last = last;
-    leafparent = depth == 2;
     stage = leafparent ? TSTAGE::REFUTATION : TSTAGE::LIST;
   }
 
@@ -113,7 +115,7 @@ class TMOVESOURCE {
 
   std::int32_t side = 0, untried = NOMOVEVALUE;
   int depth = 0, piececount = 0;
-  bool leafparent = false;
+  static constexpr bool leafparent = LEAFPARENT;
   TSTAGE stage = TSTAGE::DONE;
   const TREACH* reach = nullptr;
   TREACH carried;             // at a leaf's parent, side's reach carried past last

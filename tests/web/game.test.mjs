@@ -9,7 +9,8 @@ const {
   gameOfPgn, gameOfRecord, isWorthKeeping, linkOf, pgnFile, pgnOf, playMove, recordOf, resign, showPly, startGame, takeBack,
   withHint,
 } = await load('game.js');
-const { entryOf, shownMoveText, viewOf } = await load('view.js');
+const { shownMoveText, viewOf } = await load('view.js');
+const { entryOf } = await load('archive.js');
 const { Chess } = await (await import('./page_modules.mjs')).loadChess();
 
 const started = (fen = START_FEN, options = {}) => startGame(fen, options).game;

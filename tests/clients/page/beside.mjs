@@ -6,7 +6,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe } from 'node:test';
 import { Chess } from 'chess.js';
-import { axePath, pause, Player, random, screenshots } from './player.mjs';
+import { seededRandom } from '../support/random.mjs';
+import { axePath, pause, Player, screenshots } from './player.mjs';
 import { test } from '../support/browser.mjs';
 
 const SIZES = [[390, 844, 'phone'], [1280, 900, 'desktop']];
@@ -45,7 +46,7 @@ function balanceOf(reference, colour) {
 
 // The list's entries: each one's opening name and first moves, and whether it is this tab's.
 const listed = (p) => p.page.$$eval('#games li', (items) => items.map((item) => ({
-  text: `${item.querySelector('p.named')?.textContent ?? ''} ${item.querySelector('p').textContent.split(' · ').at(-1)}`,
+  text: `${item.querySelector('.named').textContent} ${item.querySelector('.opening').textContent}`,
   current: item.hasAttribute('aria-current'),
 })));
 
@@ -305,6 +306,7 @@ describe('Beside the game', { concurrency: 2 }, () => {
     await shoot(p, 'review', '#review-summary');
     assert.deepEqual(await axeFindings(p, 'a review'), []);
     // A long game: the board takes a move while the review runs, and leaving the game stops it.
+    const random = seededRandom(50);  // its own: the other cases' seeded moves stay as they were
     const long = new Chess();
     do {
       long.reset();
@@ -326,7 +328,7 @@ describe('Beside the game', { concurrency: 2 }, () => {
     assert.deepEqual([left.rows, left.progress[0]], [[], 0], 'the review stopped with the game left');
     assert.match(left.summary, /^After a game/);
     // A game of the list reviewed after it is opened from there.
-    await p.page.$$eval('#games button[data-action="open"]', (buttons) => buttons.find((b) => /1\. e4 e5 2\. Nf3 Nc6 3\. Bb5/.test(b.getAttribute('aria-label'))).click());
+    await p.page.$$eval('#games button[data-action="open"]', (buttons) => buttons.find((b) => /1\. e4 e5 2\. Nf3 Nc6 3\. Bb5/.test(b.textContent)).click());
     await p.settled(10);
     await p.page.click('#review');
     await finished();

@@ -1,5 +1,5 @@
 // The page to play Morvane, in the browser that MORVANE_BROWSER names (support/browser.mjs), used as a player uses it, under
-// Node.js's own test runner: playing (play.mjs), the list of games (games.mjs), what is heard
+// Node.js's own test runner: playing (play.mjs), the list of games (games.mjs, archive.mjs), what is heard
 // and seen beside the game (heard.mjs), the players' material, the opening, the hint, the review,
 // the clock and the themes (beside.mjs), the page as a site serves it (site.mjs), and a page
 // that stays still under a finger and forgives (still.mjs). The
@@ -13,6 +13,7 @@ import { session, openContexts, site, stats } from './player.mjs';
 
 await import('./play.mjs');
 await import('./games.mjs');
+await import('./archive.mjs');
 await import('./heard.mjs');
 await import('./beside.mjs');
 await import('./site.mjs');

@@ -1,17 +1,23 @@
 // The page's own script time at three lengths of game, in Debian's headless Chromium: for a
-// typed move until it is the player's turn again, and for one step back and one forward.
+// typed move until it is the player's turn again, and for one step back and one forward; then
+// for a typed move at 320 plies with 0, 300 and 1,500 other games kept (about 600 bytes each).
 // The figure is Chromium's ScriptDuration (CDP Performance.getMetrics) over each action: all
 // the page's JavaScript, the board's animation frames included, but not the engine's search,
 // which runs in its Web Worker. Each figure is the median of five, at full speed and under a
 // 4x CPU slowdown (Emulation.setCPUThrottlingRate, a phone), with the time a link of that
 // length takes to open. A benchmark, not a test: it prints figures and fails on nothing.
 //
-// Usage: node page_bench.mjs WEB-FOLDER   (tools/build-web makes the folder)
+// Usage: node page_bench.mjs WEB-FOLDER [lengths|kept]...   (tools/build-web makes the folder;
+//   without a part named, every part runs)
 import { Chess } from 'chess.js';
+import { keptGames } from './kept_games.mjs';
 import { Player, session, pause, site, START } from './player.mjs';
 
 const LENGTHS = [20, 320, 2000];
+const KEPT = [0, 300, 1500];
 const RUNS = 5;
+const parts = process.argv.slice(3);
+const wants = (part) => parts.length === 0 || parts.includes(part);
 
 // The moves (UCI) of a game of plies moves that has not ended, the person (White) to move: knights and bishops
 // wander without repeating a position three times, and every 40th ply moves a pawn, so that
@@ -58,9 +64,12 @@ async function scriptTime(cdp, action) {
   return (after - before) * 1000;
 }
 
-async function measure(plies, slowdown) {
+async function measure(plies, slowdown, kept = 0) {
   const link = `#fen=${encodeURIComponent(START)}&moves=${longGame(plies).join(',')}`;
   const p = await Player.open('', { settle: false });
+  await p.page.evaluate((items) => {
+    for (const [key, text] of Object.entries(items)) localStorage.setItem(key, text);
+  }, keptGames(kept, { plies: 40 }));
   const cdp = await p.page.createCDPSession();
   await cdp.send('Performance.enable');
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
@@ -98,13 +107,25 @@ async function measure(plies, slowdown) {
   return { typed: median(typed), back: median(back), forward: median(forward), linkMs };
 }
 
-console.log('page script time (ms, median of 5): typed move until the player\'s turn again, one step back, ' +
-  'one step forward; and a link of that length opened (wall ms)');
-for (const slowdown of [1, 4]) {
-  for (const plies of LENGTHS) {
-    const { typed, back, forward, linkMs } = await measure(plies, slowdown);
-    console.log(`  ${slowdown}x CPU, ${String(plies).padStart(4)} plies: typed move ${typed.toFixed(1).padStart(6)}, ` +
-      `back ${back.toFixed(1).padStart(5)}, forward ${forward.toFixed(1).padStart(5)}, link opened in ${linkMs} ms`);
+if (wants('lengths')) {
+  console.log('page script time (ms, median of 5): typed move until the player\'s turn again, one step back, ' +
+    'one step forward; and a link of that length opened (wall ms)');
+  for (const slowdown of [1, 4]) {
+    for (const plies of LENGTHS) {
+      const { typed, back, forward, linkMs } = await measure(plies, slowdown);
+      console.log(`  ${slowdown}x CPU, ${String(plies).padStart(4)} plies: typed move ${typed.toFixed(1).padStart(6)}, ` +
+        `back ${back.toFixed(1).padStart(5)}, forward ${forward.toFixed(1).padStart(5)}, link opened in ${linkMs} ms`);
+    }
+  }
+}
+if (wants('kept')) {
+  const bytes = Object.values(keptGames(100, { plies: 40 })).reduce((sum, text) => sum + text.length, 0) / 100;
+  console.log(`page script time (ms, median of 5) of a typed move at 320 plies, with other games kept (${bytes} bytes each)`);
+  for (const slowdown of [1, 4]) {
+    for (const kept of KEPT) {
+      const { typed } = await measure(320, slowdown, kept);
+      console.log(`  ${slowdown}x CPU, ${String(kept).padStart(5)} games kept: typed move ${typed.toFixed(1).padStart(6)}`);
+    }
   }
 }
 await session.close();

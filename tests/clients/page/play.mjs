@@ -7,6 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe } from 'node:test';
 import { Chess } from 'chess.js';
+import { keptGames } from './kept_games.mjs';
 import { axePath, pause, Player, random, screenshots, site, START, stats } from './player.mjs';
 import { test } from '../support/browser.mjs';
 
@@ -500,6 +501,7 @@ describe('Playing', { concurrency: 3 }, () => {
 
   test('Accessible: axe-core finds no violation, light and dark, to WCAG 2.2 AA and its best practices; moves are announced', async () => {
     const p = await Player.open('', { bypassCSP: true });  // the page's policy would refuse axe-core's script
+    await p.keep({ ...keptGames(12, { named: 3 }), 'morvane:/:game:damaged': '{"moves": 3' });  // a list to audit
     const reference = new Chess();
     await p.play(reference, { from: 'e2', to: 'e4' });
     assert.match(await p.page.$eval('#announcer', (a) => a.textContent), /^Morvane played \S+\. Your move\.$/);
@@ -512,7 +514,7 @@ describe('Playing', { concurrency: 3 }, () => {
         await p.page.setViewport(viewport);
         // WCAG 2.2 AA as well: targets of 24 px at least.
         const result = await p.page.evaluate(async () => (await window.axe.run(document,
-          { runOnly: ['wcag2a', 'wcag2aa', 'wcag21aa', 'wcag22aa', 'best-practice'] })).violations
+          { runOnly: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice'] })).violations
           .map((v) => ({ id: v.id, impact: v.impact, nodes: v.nodes.length })));
         violations.push(...result.map((v) => ({ ...v, scheme })));
       }

@@ -119,11 +119,23 @@ export class Player {
     return text;
   }
 
-  // The list of games as the page shows it: each entry's words, and whether it is this tab's.
+  // The list of games as the page shows it: each entry's words (when, players, result, first
+  // moves), and whether it is this tab's.
   games() {
     return this.page.$$eval('#games li', (items) => items.map((item) => ({
-      text: item.querySelector('p').textContent, current: item.hasAttribute('aria-current'),
+      text: ['when', 'players', 'result', 'opening'].map((part) => item.querySelector(`.${part}`).textContent)
+        .filter(Boolean).join(' · '),
+      current: item.hasAttribute('aria-current'),
     })));
+  }
+
+  // Puts items (key: text, kept_games.mjs) into the browser's storage, then loads the page again.
+  async keep(items) {
+    await this.page.evaluate((all) => {
+      for (const [key, text] of Object.entries(all)) localStorage.setItem(key, text);
+    }, items);
+    await this.page.reload();
+    await this.settled();
   }
 
   // The page's items in the browser's storage, by key.
