@@ -260,7 +260,24 @@ class Page extends EventEmitter {
       up: (name) => this.keys([['up', name]]),
       type: (text) => this.keys([...text].flatMap((c) => [['down', c], ['up', c]])),
     };
-    this.mouse = { click: (x, y) => this.clickAt(x, y) };
+    this.pointer = { x: 0, y: 0 };
+    this.mouse = {
+      click: (x, y) => this.clickAt(x, y),
+      move: (x, y) => {
+        this.pointer = { x, y };
+        return this.run((driver) => driver.actions({ async: true })
+          .move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT, duration: 0 }).perform());
+      },
+      // The wheel scrolls the box under the pointer that can scroll, or else the page, as a
+      // wheel does (WebKitWebDriver has no wheel).
+      wheel: ({ deltaX = 0, deltaY = 0 } = {}) => this.evaluate(({ x, y }, dx, dy) => {
+        let box = document.elementFromPoint(x, y);
+        const scrolls = (element) => /(auto|scroll)/.test(getComputedStyle(element).overflowY) &&
+          element.scrollHeight > element.clientHeight;
+        while (box && !scrolls(box)) box = box.parentElement;
+        (box ?? window).scrollBy(dx, dy);
+      }, this.pointer, deltaX, deltaY),
+    };
     this.touchscreen = { tap: (x, y) => this.clickAt(x, y) };
   }
 
