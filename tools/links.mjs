@@ -56,7 +56,7 @@ export function faults(pages, files, read) {
       return from.some(exists) ? null : 'no such path';
     }
     const extension = path.posix.extname(word);
-    if (!extension || !extensions.has(extension) || !/^[\w.-]+$/.test(word)) return null;
+    if (!extension || !extensions.has(extension) || !/^\w[\w.-]*$/.test(word)) return null;
     return names.has(word) ? null : 'no such file';
   };
   for (const page of pages) {

@@ -28,14 +28,16 @@ import {
 import { Engine, placementOfBoardLines } from './engine.js';
 import { keepingFocus } from './focus.js';
 import {
-  asNewGame, chessOf, endOf, entryFollowing, fenAt, flipBoard, gameOfFen, gameOfLinkFragment, gameOfPgn,
-  gameOfRecord, historyEntry, isLive, isWorthKeeping, linkOf, pgnFile, pgnOf, playMove, recordOf, resign, showPly,
+  asNewGame, chessOf, endOf, entryFollowing, fenAt, flipBoard, gameOfFen, gameOfLinkFragment, gameOfRecord,
+  historyEntry, isLive, isWorthKeeping, linkOf, pgnFile, pgnFileOfRecord, pgnOf, playMove, recordOf, resign, showPly,
   shownPly, START_FEN, startGame, takeBack, timeUp, turnAfter, withClock, withHint,
 } from './game.js';
 import {
   afterMove, clockAsLeft, clockOf, controlOf, drawClocks, started, stoppedNote, stopped, timeLeft,
 } from './clock.js';
 import { drawHint, hintOf, isHintFor } from './hint.js';
+import { chooseGames } from './choosing.js';
+import { importPgn, importSentences, textOfFile } from './importing.js';
 import { drawReview, review } from './review.js';
 import { listenToPerson, onBoardInput } from './input.js';
 import { Keeper } from './keeping.js';
@@ -640,10 +642,7 @@ function undoDelete() {
 
 const today = () => new Date().toISOString().slice(0, 10);
 
-function pgnOfItem(item) {
-  const { game } = gameOfRecord(item.record);
-  return game ? pgnFile(game, { today: item.record.created.slice(0, 10).replaceAll('-', '.'), engineName: engine.name }) : null;
-}
+const pgnOfItem = (item) => pgnFileOfRecord(item.record, engine.name);
 
 function downloadItem(key) {
   const item = readStored(key);
@@ -682,6 +681,46 @@ function savePgn() {
   download(pgnFile(state.game, { today: today().replaceAll('-', '.'), engineName: engine.name }), name,
     'application/x-chess-pgn');
   say(`The game is saved as ${name}.`);
+}
+
+// --- PGN in: the games of a text or a file into the list ------------------------------------------
+
+// Keeps the games of a PGN text (text(), which may take a moment, as a file's does) in the
+// list, showing how far it has got after a moment: of several, those the person chooses; one
+// game alone is opened. empty: what is said when the text holds nothing. One PGN at a time:
+// its buttons are busy meanwhile.
+async function loadPgn(text, empty) {
+  const buttons = [$('load-pgn'), $('open-pgn-file')];
+  if (buttons[0].hasAttribute('aria-busy')) return;
+  for (const button of buttons) button.setAttribute('aria-busy', 'true');
+  try {
+    await keepPgn(await text(), empty);
+  } finally {
+    $('pgn-progress').hidden = true;
+    for (const button of buttons) button.removeAttribute('aria-busy');
+  }
+}
+
+async function keepPgn(text, empty) {
+  if (!text.trim()) {
+    say(empty);
+    return;
+  }
+  const progress = $('pgn-progress');
+  const shownAfter = performance.now() + 300;
+  say('Reading the PGN…');
+  const outcome = await importPgn(scope, text, {
+    onProgress(share) {
+      progress.value = share;
+      progress.hidden = performance.now() < shownAfter;
+    },
+    choose: chooseGames,
+  });
+  const listed = listGames(scope);
+  showGames(listed.refused ? [] : listed);
+  const only = outcome.read === 1 && !outcome.problems.length ? (outcome.added[0] ?? outcome.already[0]) : null;
+  if (only) openKept(only.id, 'The game from the PGN', 'push');
+  say(importSentences(outcome));
 }
 
 // --- Heard: a short sound for each move, which the person may turn off -------------------------
@@ -781,7 +820,13 @@ $('copy-link').addEventListener('click', () => {
 });
 for (const box of [$('pgn'), $('fen')]) box.addEventListener('input', () => { box.dataset.edited = 'yes'; });
 $('start-fen').addEventListener('click', () => changeGame(gameOfFen($('fen').value)));
-$('load-pgn').addEventListener('click', () => changeGame(gameOfPgn($('pgn').value)));
+$('load-pgn').addEventListener('click', () => loadPgn(() => $('pgn').value, 'The PGN box is empty: paste a game into it first.'));
+$('open-pgn-file').addEventListener('click', () => $('pgn-file').click());
+$('pgn-file').addEventListener('change', () => {
+  const files = [...$('pgn-file').files];
+  $('pgn-file').value = '';
+  loadPgn(async () => (await Promise.all(files.map(textOfFile))).join('\n\n'), 'That file holds no game.');
+});
 $('games').addEventListener('click', (event) => {
   const button = event.target.closest('button[data-action]');
   if (!button || button.getAttribute('aria-disabled') === 'true') return;

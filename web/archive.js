@@ -63,10 +63,13 @@ export function entryOf(item, now = new Date()) {
         : 'A kept game that could not be read, kept as it is: download it as text.',
     };
   }
+  // A game whose tags name its players is listed under them; it is the player's own (its mark
+  // theirs, its date when it began here, its side theirs) unless it came so and was not played on.
   const { White: white, Black: black } = record.tags;
-  const yours = !named(white) && !named(black);
-  const players = yours ? `You (${colourName(record.person)}) against Morvane`
-    : `${named(white) ? white : '?'} – ${named(black) ? black : '?'}`;
+  const others = named(white) || named(black);
+  const yours = !others || record.moves.length > record.loadedPlies || record.resigned !== null;
+  const players = others ? `${named(white) ? white : '?'} – ${named(black) ? black : '?'}`
+    : `You (${colourName(record.person)}) against Morvane`;
   const result = record.resigned ? `${scoreOf(record.result)}, you resigned`
     : record.result === '*' ? 'in progress' : scoreOf(record.result);
   const { when, date } = dateOf(record, yours, now);

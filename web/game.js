@@ -1,11 +1,13 @@
 // The game as one value, and every change of it as a function from one game to the next.
 // A game is { id, created, startFen, moves, person, tags, orientation, link, loadedPlies,
-// resigned, shown, hints, clock, flagged }: its name in the list of games and the time it began, the start
-// position, the moves since in UCI notation, the colour the person plays ('w' or 'b'), the
-// PGN tags (without Result, SetUp and FEN, which follow from the game), the colour at the
-// board's foot, the link it was started from ('' for none), how many of its moves it came
-// with (from a PGN or a link), the colour that resigned (null: none), and the number of
-// moves shown while looking back (null: the latest position), and the plies at which the
+// resigned, ended, shown, hints, clock, flagged }: its name in the list of games and the time
+// it began, the start position, the moves since in UCI notation, the colour the person plays
+// ('w' or 'b'), the PGN tags (without Result, SetUp and FEN, which follow from the game), the
+// colour at the board's foot, the link it was started from ('' for none), how many of its
+// moves it came with (from a PGN or a link), the colour that resigned (null: none), the end a
+// PGN gave it that its moves do not show (null, or { result, termination }: a resignation, a
+// time forfeit, a draw agreed, as the PGN's Result and Termination tags said it), the number
+// of moves shown while looking back (null: the latest position), the plies at which the
 // person asked Morvane for a hint (hint.js), in order, the game's clock (clock.js; null
 // without a time control) and the colour whose time ran out (null: none). A game value is never
 // changed, so it can be drawn, kept and compared freely.
@@ -15,6 +17,7 @@
 // never plays the game again from its start.
 import { Chess, DEFAULT_POSITION } from './vendor/chess.js/chess.js';
 import { readClock, timeoutEnd } from './clock.js';
+import { OPENING_PLIES, pgnText } from './pgn.js';
 import { gameEnd, positionProblem, singleSpaced } from './rules.js';
 import { gameOfLink, linkFragment } from './saved.js';
 
@@ -24,10 +27,18 @@ export const LINK_MOVES = 2000;
 const UCI_MOVE = /^[a-h][1-8][a-h][1-8][qrbn]?$/;
 const DERIVED_TAGS = ['Result', 'SetUp', 'FEN'];
 const ROSTER = { Event: '?', Site: '?', Date: '????.??.??', Round: '?', White: '?', Black: '?' };
+// The tags in which a PGN the page writes carries what it keeps of a game beyond the moves and
+// the usual tags (pgnOf), read back by recordOfPgn.
+const PAGE_TAGS = ['MorvanePlayer', 'MorvaneLoaded', 'MorvaneCreated', 'MorvaneHints', 'MorvaneClock', 'MorvaneBoard',
+  'MorvaneLink'];
+// The page's name for the person in the PGN files it writes (pgnFile).
+const PERSON_NAME = 'Player';
+const DECISIVE = { '1-0': 'w', '0-1': 'b', '1/2-1/2': null };
 
 const uciOf = (move) => move.from + move.to + (move.promotion ?? '');
 const other = (colour) => (colour === 'w' ? 'b' : 'w');
 const colourName = (colour) => (colour === 'w' ? 'White' : 'Black');
+const colourOfName = (name) => ({ White: 'w', Black: 'b' })[name] ?? null;
 
 // Plays move (UCI, SAN or { from, to, promotion }) in chess: chess.js's move, or null when
 // it is not legal there.
@@ -104,9 +115,16 @@ export function endOf(game) {
     const winner = game.resigned ? other(game.resigned) : null;
     ends.set(game, game.resigned
       ? { result: winner === 'w' ? '1-0' : '0-1', winner, reason: 'resignation' }
-      : gameEnd(chessOf(game), repeated(game)) ?? (game.flagged && timeoutEnd(fenAt(game, game.moves.length), game.flagged)));
+      : gameEnd(chessOf(game), repeated(game)) ??
+        (game.flagged && timeoutEnd(fenAt(game, game.moves.length), game.flagged)) ?? givenEnd(game.ended));
   }
   return ends.get(game);
+}
+
+// The end a PGN gave a game (game.ended) as endOf tells it, or null for none.
+function givenEnd(ended) {
+  if (!ended) return null;
+  return { result: ended.result, winner: DECISIVE[ended.result], reason: 'result', termination: ended.termination };
 }
 
 // The colour to move after the first plies moves.
@@ -128,7 +146,8 @@ export function newGameId(now = Date.now()) {
 // them unless told).
 export function startGame(text, {
   person = null, moves = [], tags = {}, link = '', orientation = null, loadedPlies = moves.length,
-  resigned = null, id = newGameId(), created = new Date().toISOString(), hints = [], clock = null, flagged = null,
+  resigned = null, ended = null, id = newGameId(), created = new Date().toISOString(), hints = [], clock = null,
+  flagged = null,
 } = {}) {
   const problem = positionProblem(text);
   if (problem) return { problem: `That position cannot start a game: ${problem}.` };
@@ -138,8 +157,8 @@ export function startGame(text, {
   const colour = person ?? line.fens.at(-1).split(' ')[1];
   const game = {
     id, created, startFen: fen, moves: line.uci, person: colour, tags: ownTags(tags),
-    orientation: orientation ?? colour, link, loadedPlies: Math.min(loadedPlies, moves.length), resigned, shown: null,
-    hints: Array.isArray(hints) ? hints.filter(Number.isInteger) : [],
+    orientation: orientation ?? colour, link, loadedPlies: Math.min(loadedPlies, moves.length), resigned, ended,
+    shown: null, hints: Array.isArray(hints) ? hints.filter(Number.isInteger) : [],
     clock: readClock(clock), flagged: ['w', 'b'].includes(flagged) ? flagged : null,
   };
   lines.set(game, { sans: line.sans, fens: line.fens });
@@ -150,7 +169,7 @@ export function startGame(text, {
 // side, with the move's SAN: { game, san }, or null when it is not legal there or the game
 // is over. A position looked back at stays shown.
 export function playMove(game, move) {
-  if (game.resigned || game.flagged) return null;
+  if (game.resigned || game.flagged || game.ended) return null;
   const made = playIn(new Chess(fenAt(game, game.moves.length)), move);
   if (!made) return null;
   const line = lineOf(game);
@@ -178,7 +197,7 @@ export function takeBack(game) {
   if (!canTakeBack(game)) return game;
   let plies = game.moves.length;
   do plies -= 1; while (plies > 0 && turnAfter(game, plies) !== game.person);
-  return cut(game, plies, { loadedPlies: Math.min(game.loadedPlies, plies) });
+  return cut(game, plies, { loadedPlies: Math.min(game.loadedPlies, plies), ended: null });
 }
 
 // The game resigned by the person, or as it was when it is already over.
@@ -218,40 +237,56 @@ export function flipBoard(game) {
 
 // --- The game in the list, as a link and as PGN -------------------------------------------------
 
-// The moves as PGN movetext: "1. e4 e5 2. Nf3", from a start with Black to move "7. ... f6".
-function movetext(game, plies = game.moves.length) {
-  const sans = sansOf(game).slice(0, plies);
-  let number = Number(game.startFen.split(' ')[5]) || 1;
+// The words of PGN movetext for sans played from startFen: "1." "e4" "e5" "2." "Nf3", from a
+// start with Black to move "7..." "f6".
+function movetextWords(startFen, sans) {
+  const game = { startFen };
+  let number = Number(startFen.split(' ')[5]) || 1;
   const words = [];
   sans.forEach((san, ply) => {
     const colour = turnAfter(game, ply);
     if (colour === 'w') words.push(`${number}.`);
-    else if (ply === 0) words.push(`${number}. ...`);
+    else if (ply === 0) words.push(`${number}...`);
     words.push(san);
     if (colour === 'b') number += 1;
   });
-  return words.join(' ');
+  return words;
 }
 
-// The game's first moves, to tell it apart in the list.
-export const openingOf = (game) => movetext(game, 6) + (game.moves.length > 6 ? ' …' : '');
+// The first moves of a game of plies moves (sans: the first of them in SAN), to tell it
+// apart in the list.
+const openingText = (startFen, sans, plies) =>
+  movetextWords(startFen, sans.slice(0, OPENING_PLIES)).join(' ') + (plies > OPENING_PLIES ? ' …' : '');
+export const openingOf = (game) => openingText(game.startFen, sansOf(game), game.moves.length);
+
+// Whether tags name a player of the game.
+export const namesPlayers = (tags) => ['White', 'Black'].some((name) => tags[name] && tags[name] !== '?');
+
+// Whether the person has played the game (or a record of it) against Morvane: one begun on
+// the page, or one from elsewhere that they have played on or resigned. Another's game
+// loaded from a PGN is listed under its own players.
+export const isPersonsGame = (game) => !namesPlayers(game.tags) || game.moves.length > game.loadedPlies ||
+  game.resigned !== null;
 
 // What the page keeps of the game in the list (saved.js), with its result and first moves
 // for the list to show without playing it again.
 export function recordOf(game) {
-  const { id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned, hints, clock, flagged } = game;
+  const {
+    id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned, ended, hints, clock, flagged,
+  } = game;
   return {
-    id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned, hints, clock, flagged,
+    id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned, ended, hints, clock, flagged,
     result: endOf(game)?.result ?? '*', opening: openingOf(game),
   };
 }
 
-// The game of a kept record: { game } or { problem }.
+// The game of a kept record: { game } or { problem }. Records kept before games had an end
+// given by a PGN have none.
 export function gameOfRecord({
-  id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned, hints, clock, flagged,
+  id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned, ended, hints, clock, flagged,
 }) {
   return startGame(startFen, {
-    id, created, person, moves, tags, orientation, link, loadedPlies, resigned, hints, clock, flagged,
+    id, created, person, moves, tags, orientation, link, loadedPlies, resigned, ended: ended ?? null, hints, clock, flagged,
   });
 }
 
@@ -308,50 +343,144 @@ export function gameOfFen(text) {
   return startGame(fen, { loadedPlies: 0 });
 }
 
-// A PGN's game: its start position (a FEN tag or the usual one), moves and tags, the person
-// playing the side to move; { game } or { problem }.
-export function gameOfPgn(text) {
-  if (!text.trim()) return { problem: 'The PGN box is empty: paste a game into it first.' };
-  if ((text.match(/^\s*\[Event /gm) ?? []).length > 1) {
-    return { problem: 'That text holds more than one game: paste one game at a time.' };
+// --- PGN ----------------------------------------------------------------------------------------
+//
+// The page writes a game as PGN with the seven usual tags, SetUp and FEN for another start,
+// the game's own tags, a Termination for an end the moves do not show (the person's
+// resignation, or the end a PGN gave), and, for a game the person played, what only the
+// page knows: the colour they played, how many moves the game came with, when it began, the
+// board's side and its link (PAGE_TAGS). Reading such a PGN back (recordOfPgn) gives the same
+// game, and writing it again the same text.
+
+const tagDate = (iso) => iso.slice(0, 10).replaceAll('-', '.');
+const isTime = (text) => typeof text === 'string' && /^\d{4}-\d\d-\d\dT/.test(text) && !Number.isNaN(Date.parse(text));
+
+// The tags a PGN of the game gives the end end (endOf) in Termination, or null.
+function terminationOf(game, end) {
+  if (end?.reason === 'resignation') return `${colourName(game.resigned)} resigned`;
+  if (end?.reason === 'time') return timeRanOut(game.flagged);
+  return end?.termination || null;
+}
+const timeRanOut = (colour) => `${colourName(colour)}'s time ran out`;
+
+// A clock (clock.js) in a tag: its base, increment, each side's time left and when the side
+// to move's time started running ('-': stopped), in ms.
+const clockText = ({ base, increment, left, since }) => `${base} ${increment} ${left.w} ${left.b} ${since ?? '-'}`;
+function clockOfText(text = '') {
+  const [base, increment, w, b, since] = text.split(' ').map(Number);
+  return readClock({ base, increment, left: { w, b }, since });
+}
+// A clock's time control as PGN's TimeControl tag has it: seconds, and the increment.
+const timeControlOf = ({ base, increment }) => `${base / 1000}+${increment / 1000}`;
+
+// The page's own tags for the game ([name, value] pairs).
+function pageTagsOf(game) {
+  const tags = [];
+  if (isPersonsGame(game)) {
+    tags.push(['MorvanePlayer', colourName(game.person)]);
+    if (game.loadedPlies > 0) tags.push(['MorvaneLoaded', String(game.loadedPlies)]);
+    tags.push(['MorvaneCreated', game.created]);
+    if (game.hints.length) tags.push(['MorvaneHints', game.hints.join(' ')]);
+    if (game.clock) tags.push(['MorvaneClock', clockText(game.clock)]);
   }
-  const chess = new Chess();
-  try {
-    chess.loadPgn(text);
-  } catch (error) {
-    return { problem: `That PGN could not be read: ${error.message.replace(/([^.!?])$/, '$1.')}` };
-  }
-  const history = chess.history({ verbose: true });
-  const start = history.length ? history[0].before : chess.fen();
-  return startGame(start, { moves: history.map(uciOf), tags: chess.getHeaders() });
+  if (game.orientation !== game.person) tags.push(['MorvaneBoard', colourName(game.orientation)]);
+  if (game.link) tags.push(['MorvaneLink', game.link]);
+  return tags;
 }
 
-const quoted = (value) => `"${String(value).replaceAll('\\', '\\\\').replaceAll('"', '\\"')}"`;
-
-// The game as PGN: the seven tags first, SetUp and FEN for another start, the game's own
-// tags, then the moves and the result. extraTags fill in what the game's tags leave open.
+// The game as PGN. extraTags fill in what the game's tags leave open.
 export function pgnOf(game, extraTags = {}) {
+  const end = endOf(game);
   const setUp = game.startFen === DEFAULT_POSITION ? {} : { SetUp: '1', FEN: game.startFen };
   const tags = { ...ROSTER, Result: '*', ...setUp, ...game.tags };
   for (const [name, value] of Object.entries(extraTags)) if (/^[?.]*$/.test(tags[name] ?? '')) tags[name] = value;
-  tags.Result = endOf(game)?.result ?? '*';
-  const header = Object.entries(tags).map(([name, value]) => `[${name} ${quoted(value)}]`).join('\n');
-  return `${header}\n\n${[movetext(game), tags.Result].filter(Boolean).join(' ')}`;
+  tags.Result = end?.result ?? '*';
+  tags.Termination ??= terminationOf(game, end) ?? undefined;
+  if (game.clock && isPersonsGame(game)) tags.TimeControl ??= timeControlOf(game.clock);
+  if (tags.Termination === undefined) delete tags.Termination;
+  return pgnText([...Object.entries(tags), ...pageTagsOf(game)], [...movetextWords(game.startFen, sansOf(game)), tags.Result]);
 }
 
-// The game as the text of a .pgn file: its date (today, 'YYYY.MM.DD', unless it has one),
-// its players (the person as "Player" and the engine by its name, unless the tags name
-// them) and its result.
+// The game as the text of a .pgn file: for the person's game its date (today, 'YYYY.MM.DD',
+// unless it has one) and its players (the person as "Player" and the engine by its name,
+// unless the tags name them); another's game as its PGN gave it.
 export function pgnFile(game, { today, engineName }) {
+  if (!isPersonsGame(game)) return `${pgnOf(game)}\n`;
   const dated = /^\d{4}\.\d\d\.\d\d$/.test(game.tags.Date ?? '') ? {} : { Date: today };
-  const players = game.person === 'w' ? { White: 'Player', Black: engineName } : { White: engineName, Black: 'Player' };
+  const players = game.person === 'w'
+    ? { White: PERSON_NAME, Black: engineName } : { White: engineName, Black: PERSON_NAME };
   return `${pgnOf(game, { ...dated, ...players })}\n`;
+}
+
+// A kept record's game as the text of a .pgn file (pgnFile), dated the day it began; null when
+// it cannot be played again.
+export function pgnFileOfRecord(record, engineName) {
+  const { game } = gameOfRecord(record);
+  return game ? pgnFile(game, { today: tagDate(record.created), engineName }) : null;
+}
+
+// The tags of a record without the placeholders of the seven usual tags ("?"), and, for the
+// person's game, without what the page filled in: the person's name and Morvane's and the date
+// it began (pgnFile), the time control of its clock (pgnOf).
+function ownTagsOf(tags, person, created, clock = null) {
+  const kept = Object.fromEntries(Object.entries(tags).filter(([name, value]) =>
+    ROSTER[name] !== value && !DERIVED_TAGS.includes(name) && !PAGE_TAGS.includes(name)));
+  if (person && kept[colourName(person)] === PERSON_NAME) {
+    delete kept[colourName(person)];
+    if (/^Morvane\b/.test(kept[colourName(other(person))] ?? '')) delete kept[colourName(other(person))];
+    if (kept.Date === tagDate(created)) delete kept.Date;
+  }
+  if (person && clock && kept.TimeControl === timeControlOf(clock)) delete kept.TimeControl;
+  return kept;
+}
+
+// The record (recordOf) of a game read from a PGN (pgn.js's playedGame). A game the page wrote
+// comes back as it was; another's game is played on, if at all, by the side to move, under a
+// new name id and begun at created (now). Its result stands as the PGN gave it when its moves
+// do not end it (a resignation, a time forfeit, a draw agreed).
+export function recordOfPgn(read, { id = newGameId(), created = new Date().toISOString() } = {}) {
+  const { tags: given, startFen, moves, sans, end } = read;
+  const person = colourOfName(given.MorvanePlayer);
+  const loadedPlies = person ? Math.min(moves.length, Number.parseInt(given.MorvaneLoaded, 10) || 0) : moves.length;
+  const side = person ?? turnAfter({ startFen }, moves.length);
+  const began = person && isTime(given.MorvaneCreated) ? given.MorvaneCreated : created;
+  const clock = person ? clockOfText(given.MorvaneClock) : null;
+  const tags = ownTagsOf(given, person, began, clock);
+  const result = given.Result ?? '*';
+  let resigned = null, flagged = null, ended = null;
+  if (!end && result in DECISIVE) {
+    const termination = tags.Termination ?? '';
+    delete tags.Termination;
+    const loser = DECISIVE[result] && other(DECISIVE[result]);
+    if (person && person === loser && termination === `${colourName(loser)} resigned`) resigned = loser;
+    else if (person && ['w', 'b'].some((colour) => termination === timeRanOut(colour))) flagged = colourOfName(termination.split("'")[0]);
+    else ended = { result, termination };
+  }
+  const hints = person && given.MorvaneHints ? given.MorvaneHints.split(' ').map(Number).filter(Number.isInteger) : [];
+  return {
+    id, created: began, startFen, moves, person: side, tags, orientation: colourOfName(given.MorvaneBoard) ?? side,
+    link: given.MorvaneLink ?? '', loadedPlies, resigned, ended, hints, clock, flagged,
+    result: end?.result ?? (result in DECISIVE ? result : '*'), opening: openingText(startFen, sans, moves.length),
+  };
+}
+
+// What makes a record the same game as another: the moves from the same start with the same
+// result, and for the person's game its side and the time it began, for another's its tags.
+export function identityOf(record) {
+  const mine = isPersonsGame(record);
+  const tags = mine ? `${record.person} ${record.created}`
+    : JSON.stringify(Object.entries(ownTagsOf(record.tags, null, '')).sort());
+  return [record.startFen, record.moves.join(' '), record.result, record.resigned ?? '-', tags].join('\n');
 }
 
 // A sentence on how the game ended, for the person who played it.
 export function endText(game, end = endOf(game)) {
   const result = end.result.replace('1/2-1/2', '½–½').replace('-', '–');
   if (end.reason === 'resignation') return `You resigned: Morvane wins (${result}).`;
+  if (end.reason === 'result') {
+    const how = end.winner ? `${colourName(end.winner)} wins` : 'Drawn';
+    return `${how} (${result})${end.termination ? `: ${end.termination}` : ''}.`;
+  }
   if (end.reason === 'time') {
     const whose = game.flagged === game.person ? 'Your' : 'Morvane\'s';
     const outcome = !end.winner ? 'a draw, as the other side cannot checkmate' : end.winner === game.person ? 'you win' : 'Morvane wins';

@@ -60,8 +60,12 @@ function isRecord(item) {
     typeof item.link === 'string' && Number.isInteger(item.loadedPlies) && item.loadedPlies >= 0 &&
     typeof item.result === 'string' && typeof item.opening === 'string' &&
     item.tags !== null && typeof item.tags === 'object' && !Array.isArray(item.tags) &&
-    Object.values(item.tags).every((value) => typeof value === 'string');
+    Object.values(item.tags).every((value) => typeof value === 'string') && isEnded(item.ended ?? null);
 }
+
+// A record's end given by a PGN (game.js): none, or a result with the Termination's words.
+const isEnded = (ended) => ended === null ||
+  (['1-0', '0-1', '1/2-1/2'].includes(ended?.result) && typeof ended.termination === 'string');
 
 // What the item key holds (readItem): a record is named by its key, whatever id it holds
 // (an item copied or edited by hand), so that it opens and is written back where it is.
@@ -98,12 +102,12 @@ export function readStored(key) {
   });
 }
 
-// Writes record as game record.id, whose item the tab last wrote or read as the stamp last
-// (versionOf; null: there was none): { version, text }, the new stamp and the item's text;
-// { conflict } when the item has changed since (another tab played on, or deleted it: then
-// { deleted } too), nothing written; or
-// { refused }, and { full } when the browser's storage is full, nothing written.
-export function writeGame(scope, record, last) {
+// Writes record as game record.id, changed at updated (now by default), whose item the tab
+// last wrote or read as the stamp last (versionOf; null: there was none): { version, text },
+// the new stamp and the item's text; { conflict } when the item has changed since (another tab
+// played on, or deleted it: then { deleted } too), nothing written; or { refused }, and { full }
+// when the browser's storage is full, nothing written.
+export function writeGame(scope, record, last, updated = new Date().toISOString()) {
   return stored((storage) => {
     const key = gameKey(scope, record.id);
     const text = storage.getItem(key);
@@ -113,7 +117,7 @@ export function writeGame(scope, record, last) {
     const revision = (kept?.revision ?? 0) + 1;
     const version = `${revision}-${Math.random().toString(36).slice(2, 10)}`;
     const written = JSON.stringify({
-      format: FORMAT, revision, stamp: version, after: now, updated: new Date().toISOString(), ...record,
+      format: FORMAT, revision, stamp: version, after: now, updated, ...record,
     });
     storage.setItem(key, written);
     return { version, text: written };

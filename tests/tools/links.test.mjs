@@ -21,7 +21,7 @@ const cases = [
   ['a folder that is gone', '`src/gone/` and `tools/`', ['`src/gone/`: no such path']],
   ['a bare file name', '`alphabeta.cpp` and `movechoice.cpp`', ['`movechoice.cpp`: no such file']],
   ['each word of a command', '`tools/test release` and `tools/tset release`', ['`tools/tset`: no such path']],
-  ['what the build makes, packages, outside folders, other words', '`morvane.js` `chess.js` `build/release/src/morvane` `/usr/games/stockfish` `e2e4` `info string`', []],
+  ['what the build makes, packages, outside folders, other words', '`morvane.js` `chess.js` `build/release/src/morvane` `/usr/games/stockfish` `e2e4` `info string` `-list.md`', []],
   ['an example file named in bold before its code', '**`page.js`** (or `page.mjs`)\n\n```js\n```\n\nThen `page.js` and `page.mjs` run; `app.js` does not exist.', ['`app.js`: no such file']],
   ['code blocks are commands and output, not prose', '```sh\ntools/gone\n```\n', []],
   ['links', '[ok](search.md#where-things-are) [file](gone.md) [heading](search.md#gone) [web](https://example.org/x.md)',

@@ -102,8 +102,9 @@ test('a search is words and runs of moves, in any case and with or without move 
 
 // Kept items as saved.js gives them: { key, record }.
 const record = (id, fields = {}) => ({
+  loadedPlies: fields.tags?.White ? 3 : 0,
   format: 2, revision: 1, updated: `2027-01-0${fields.day ?? 1}T10:00:00.000Z`, id, created: '2026-12-01T09:30:00.000Z',
-  startFen: START, moves: ['e2e4', 'e7e5', 'g1f3'], person: 'w', tags: {}, orientation: 'w', link: '', loadedPlies: 0,
+  startFen: START, moves: ['e2e4', 'e7e5', 'g1f3'], person: 'w', tags: {}, orientation: 'w', link: '',
   resigned: null, result: '*', opening: '1. e4 e5 2. Nf3', ...fields,
 });
 const item = (id, fields) => ({ key: `morvane:/:game:${id}`, record: record(id, fields) });
@@ -117,6 +118,8 @@ test('each game\'s entry: the player\'s result or the score, its mark in a symbo
     [{ result: '1-0', tags: { White: 'Kasparov, Garry', Black: 'Topalov, Veselin', Date: '1999.01.20' } },
       'Kasparov, Garry – Topalov, Veselin', '1–0', '1–0', 'White won'],
     [{ result: '0-1', tags: { White: 'Anderssen', Black: '?' } }, 'Anderssen – ?', '0–1', '0–1', 'Black won'],
+    [{ result: '0-1', loadedPlies: 2, tags: { White: 'Anderssen', Black: 'Kieseritzky' } }, 'Anderssen – Kieseritzky', '0–1',
+      '✗', 'Lost'],  // loaded, then played on here as White
   ];
   for (const [fields, players, result, mark, word] of cases) {
     const entry = entryOf(item('x', fields));

@@ -6,9 +6,10 @@ import { load } from './page_modules.mjs';
 
 const {
   START_FEN, LINK_MOVES, asNewGame, canTakeBack, chessOf, endOf, entryFollowing, gameOfFen, gameOfLinkFragment,
-  gameOfPgn, gameOfRecord, isWorthKeeping, linkOf, pgnFile, pgnOf, playMove, recordOf, resign, showPly, startGame, takeBack,
+  gameOfRecord, isWorthKeeping, linkOf, pgnFile, pgnOf, playMove, recordOf, recordOfPgn, resign, showPly, startGame, takeBack,
   withHint,
 } = await load('game.js');
+const { readPgn } = await load('pgn.js');
 const { shownMoveText, viewOf } = await load('view.js');
 const { entryOf } = await load('archive.js');
 const { Chess } = await (await import('./page_modules.mjs')).loadChess();
@@ -17,13 +18,18 @@ const started = (fen = START_FEN, options = {}) => startGame(fen, options).game;
 const after = (moves, options = {}) => started(START_FEN, { moves, ...options });
 const SCHOLAR = ['e2e4', 'e7e5', 'f1c4', 'b8c6', 'd1h5', 'g8f6', 'h5f7'];
 const ready = { ready: true, failure: null, thinking: false, promotion: false };
+// The game of a PGN holding one, as the page loads it: { game } or { problem }.
+function gameOfPgn(text) {
+  const { games, problems } = readPgn(text);
+  return problems.length ? { problem: problems[0].problem } : gameOfRecord(recordOfPgn(games[0]));
+}
 
 test('a game starts from a position and moves in any notation, or says why not', () => {
   const game = after(['e4', 'e7e5', 'Nf3'], { tags: { Event: 'Club', Result: '1-0', FEN: 'x' } });
   const { id, created, ...rest } = game;
   assert.deepEqual(rest, {
     startFen: START_FEN, moves: ['e2e4', 'e7e5', 'g1f3'], person: 'b', tags: { Event: 'Club' }, orientation: 'b',
-    link: '', loadedPlies: 3, resigned: null, shown: null, hints: [], clock: null, flagged: null,
+    link: '', loadedPlies: 3, resigned: null, ended: null, shown: null, hints: [], clock: null, flagged: null,
   });
   assert.match(id, /^[0-9a-z]+-[0-9a-z]+$/);
   assert.ok(!Number.isNaN(Date.parse(created)));
@@ -118,7 +124,7 @@ test('the kept record, the link and the PGN file carry the game', () => {
   for (const tag of ['[Event "Club"]', '[Date "2026.12.14"]', '[White "Player"]', '[Black "Morvane 0.2"]', '[Result "*"]']) {
     assert.ok(file.includes(tag), tag);
   }
-  const named = after(['e2e4'], { tags: { White: 'Ann', Date: '1999.01.02' } });
+  const named = after(['e2e4'], { tags: { White: 'Ann', Date: '1999.01.02' }, loadedPlies: 0 });
   const namedFile = pgnFile(named, { today: '2026.12.14', engineName: 'M' });
   for (const tag of ['[White "Ann"]', '[Black "Player"]', '[Date "1999.01.02"]']) assert.ok(namedFile.includes(tag), tag);
 });
@@ -126,14 +132,13 @@ test('the kept record, the link and the PGN file carry the game', () => {
 test('games from the FEN and PGN boxes', () => {
   assert.equal(gameOfFen('  ').problem, 'The FEN box is empty.');
   assert.equal(gameOfFen(' 4k3/8/8/8/8/8/8/4K3   b - - 0 1 ').game.person, 'b');
-  const pgn = '[Event "Opera"]\n[Result "1-0"]\n\n1. e4 e5 2. Nf3 d6 1-0';
+  const pgn = '[Event "Opera"]\n[Result "*"]\n\n1. e4 e5 2. Nf3 d6 *';
   const { game } = gameOfPgn(pgn);
   assert.deepEqual(game.moves, ['e2e4', 'e7e5', 'g1f3', 'd7d6']);
   assert.equal(chessOf(game).getHeaders().Result, '*', 'while play goes on');
   assert.equal(game.tags.Event, 'Opera');
-  assert.match(gameOfPgn(`${pgn}\n\n${pgn}`).problem, /more than one game/);
-  assert.match(gameOfPgn('1. e4 e5 2. Ke3').problem, /^That PGN could not be read: .*[.!?]$/);
-  assert.match(gameOfPgn('').problem, /empty/);
+  assert.equal(readPgn(`${pgn}\n\n${pgn}`).games.length, 2, 'two games, both read');
+  assert.equal(gameOfPgn('1. e4 e5 2. Ke3').problem, 'Game 1, White\'s move 2: Ke3 is not legal there.');
 });
 
 test('the status, and why the person may not move', () => {
@@ -239,5 +244,5 @@ test('the game\'s line: the same positions, SANs and endings as chess.js playing
   pgn.loadPgn(pgnOf(game));
   assert.equal(pgn.fen(), reference.fen(), 'its PGN reads back');
   const fromFen = started('4k3/8/8/8/8/8/8/R3K3 b Q - 3 40', { moves: ['e8d7', 'a1a7'] });
-  assert.match(pgnOf(fromFen), /\[SetUp "1"\]\n\[FEN "4k3\/8\/8\/8\/8\/8\/8\/R3K3 b Q - 3 40"\]\n\n40\. \.\.\. Kd7 41\. Ra7\+ \*$/);
+  assert.match(pgnOf(fromFen), /\[SetUp "1"\]\n\[FEN "4k3\/8\/8\/8\/8\/8\/8\/R3K3 b Q - 3 40"\]\n[^]*\n\n40\.\.\. Kd7 41\. Ra7\+ \*$/);
 });

@@ -1,8 +1,8 @@
 // The page to play Morvane, in the browser that MORVANE_BROWSER names (support/browser.mjs), used as a player uses it, under
 // Node.js's own test runner: playing (play.mjs), the list of games (games.mjs, archive.mjs), what is heard
 // and seen beside the game (heard.mjs), the players' material, the opening, the hint, the review,
-// the clock and the themes (beside.mjs), the page as a site serves it (site.mjs), and a page
-// that stays still under a finger and forgives (still.mjs). The
+// the clock and the themes (beside.mjs), the page as a site serves it (site.mjs), a page that
+// stays still under a finger and forgives (still.mjs), and PGN in and out (pgn.mjs). The
 // harness, with its checks after every move, is player.mjs. Screenshots at six sizes, light and dark, are left in SCREENSHOT-FOLDER for a
 // person to look at.
 //
@@ -19,6 +19,9 @@ await import('./beside.mjs');
 await import('./site.mjs');
 await import('./integrity.mjs');
 await import('./still.mjs');
+// Last: its file of 9,000 games loads the browser more than any other case, which would make
+// the timing of the cases after it another than theirs.
+await import('./pgn.mjs');
 
 after(async () => {
   for (const context of openContexts) {

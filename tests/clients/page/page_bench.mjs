@@ -1,13 +1,15 @@
 // The page's own script time at three lengths of game, in Debian's headless Chromium: for a
 // typed move until it is the player's turn again, and for one step back and one forward; then
-// for a typed move at 320 plies with 0, 300 and 1,500 other games kept (about 600 bytes each).
+// for a typed move at 320 plies with 0, 300 and 1,500 other games kept (about 600 bytes each);
+// and with 5,000 games kept, the page's load until the list is drawn, and the list's search,
+// filter and order.
 // The figure is Chromium's ScriptDuration (CDP Performance.getMetrics) over each action: all
 // the page's JavaScript, the board's animation frames included, but not the engine's search,
 // which runs in its Web Worker. Each figure is the median of five, at full speed and under a
 // 4x CPU slowdown (Emulation.setCPUThrottlingRate, a phone), with the time a link of that
 // length takes to open. A benchmark, not a test: it prints figures and fails on nothing.
 //
-// Usage: node page_bench.mjs WEB-FOLDER [lengths|kept]...   (tools/build-web makes the folder;
+// Usage: node page_bench.mjs WEB-FOLDER [lengths|kept|archive]...   (tools/build-web makes the folder;
 //   without a part named, every part runs)
 import { Chess } from 'chess.js';
 import { keptGames } from './kept_games.mjs';
@@ -126,6 +128,68 @@ if (wants('kept')) {
       const { typed } = await measure(320, slowdown, kept);
       console.log(`  ${slowdown}x CPU, ${String(kept).padStart(5)} games kept: typed move ${typed.toFixed(1).padStart(6)}`);
     }
+  }
+}
+// With 5,000 games kept: the page's load until its list is drawn (wall ms, and its script ms),
+// then the script time of each change of the list's choice until the list is drawn again (the
+// search's pause as the player types left out), the median of 5.
+async function measureArchive(slowdown) {
+  const p = await Player.open('', { settle: false });
+  await p.page.evaluate((items) => {
+    for (const [key, text] of Object.entries(items)) localStorage.setItem(key, text);
+  }, keptGames(5000, { named: 5 }));
+  const cdp = await p.page.createCDPSession();
+  await cdp.send('Performance.enable');
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
+  const loads = [], loadScripts = [];
+  for (let run = 0; run < RUNS; run++) {
+    const started = Date.now();
+    await p.page.reload();
+    await p.page.waitForFunction(() => document.getElementById('games-count').textContent === '5,000 games.',
+      { timeout: 60000 });
+    loads.push(Date.now() - started);
+    // The new page's script time so far (its figures start again with it).
+    loadScripts.push((await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ScriptDuration').value * 1000);
+    await p.settled();
+  }
+  // The list as drawn: its count and its first entry, which each change below changes.
+  const drawn = () => p.page.evaluate(() => document.getElementById('games-count').textContent +
+    (document.querySelector('#games li')?.dataset.key ?? ''));
+  const choose = async (id, value) => {
+    const before = await drawn();
+    return scriptTime(cdp, async () => {
+      await p.page.evaluate((field, chosen) => {
+        const element = document.getElementById(field);
+        element.value = chosen;
+        element.dispatchEvent(new Event(field === 'games-search' ? 'input' : 'change', { bubbles: true }));
+      }, id, value);
+      await p.page.waitForFunction((was) => document.getElementById('games-count').textContent +
+        (document.querySelector('#games li')?.dataset.key ?? '') !== was, {}, before);
+    });
+  };
+  const changes = [['a player', 'games-search', 'kasparov', ''], ['moves', 'games-search', '1. e4 e5', ''],
+    ['a filter', 'games-result', 'won', 'any'], ['an order', 'games-order', 'longest', 'played']];
+  const figures = {};
+  for (const [name, id, value, back] of changes) {
+    const times = [];
+    for (let run = 0; run < RUNS; run++) {
+      times.push(await choose(id, value));
+      await choose(id, back);
+    }
+    figures[name] = median(times);
+  }
+  await p.close();
+  return { load: median(loads), loadScript: median(loadScripts), ...figures };
+}
+
+if (wants('archive')) {
+  console.log('with 5,000 games kept: the page loaded until its list is drawn (wall ms; script ms), and the script time ' +
+    '(ms, median of 5) of a search, a filter and an order until the list is drawn again');
+  for (const slowdown of [1, 4]) {
+    const f = await measureArchive(slowdown);
+    console.log(`  ${slowdown}x CPU: loaded in ${f.load} ms (script ${f.loadScript.toFixed(0)}); a player's name ` +
+      `${f['a player'].toFixed(1)}, moves ${f.moves.toFixed(1)}, a filter ${f['a filter'].toFixed(1)}, an order ` +
+      `${f['an order'].toFixed(1)}`);
   }
 }
 await session.close();

@@ -282,14 +282,17 @@ describe('Playing', { concurrency: 3 }, () => {
     await p.close();
   });
 
-  test('A refused move says its real reason; two games pasted together are refused in plain words', async () => {
+  test('A refused move says its real reason; two games pasted together both go into the list', async () => {
     const p = await Player.open();
     await p.loadPgn('1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0');
     await p.settled(7);
     await p.type('a7a6');
     assert.match(await p.moveMessage(), /^The game is over: start a new game, or take back/);
     await p.loadPgn('[Event "One"]\n\n1. e4 e5 *\n\n[Event "Two"]\n\n1. d4 d5 *');
-    assert.equal(await p.message(), 'That text holds more than one game: paste one game at a time. The game is unchanged.');
+    assert.equal(await p.message(), '2 games read: 2 added to your list.');
+    assert.equal(await p.plies(), 7, 'the game shown stays');
+    const openings = (await p.games()).map((game) => game.text.replace(/^.* · /, ''));
+    for (const opening of ['1. e4 e5', '1. d4 d5']) assert.ok(openings.includes(opening), opening);
     await p.close();
   });
 
@@ -384,7 +387,7 @@ describe('Playing', { concurrency: 3 }, () => {
     await p.close();
   });
 
-  test('The PGN box: empty is refused, a result tag is dropped while play goes on', async () => {
+  test('The PGN box: empty is refused, a result the moves do not show is kept', async () => {
     const p = await Player.open();
     const reference = new Chess();
     await p.play(reference, { from: 'e2', to: 'e4' });
@@ -395,8 +398,9 @@ describe('Playing', { concurrency: 3 }, () => {
     await p.settled(2);
     const pgn = await p.pgn();
     assert.match(pgn, /\[Event "Club"\]/, 'the other tags are kept');
-    assert.match(pgn, /\[Result "\*"\]/);
-    assert.match(pgn, /d5 \*$/);
+    assert.match(pgn, /\[Result "1-0"\]/);
+    assert.match(pgn, /d5 1-0$/);
+    assert.equal(await p.status(), 'White wins (1–0).');
     await p.close();
   });
 
@@ -489,7 +493,7 @@ describe('Playing', { concurrency: 3 }, () => {
     await p.loadPgn(`[Event "${markup.replaceAll('"', "'")}"]\n[White "<b>bold</b>"]\n\n1. e4 {${markup}} e5 2. Nf3 *`);
     await p.settled(3);
     assert.ok((await p.pgn()).includes('<img src=x'), 'markup shows as text');
-    await p.loadPgn(`1. e4 ${markup} Qxz9 *`);
+    await p.loadPgn(`1. e4 ${markup} Qh5 *`);
     assert.match(await p.message(), /^That PGN could not be read: .*[.!?] The game is unchanged\.$/);
     const injected = await p.page.evaluate(() => ({
       ran: window.ranScript ?? null,

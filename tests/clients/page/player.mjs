@@ -255,9 +255,25 @@ export class Player {
     await this.page.click('#start-fen');
   }
 
+  // Loads pgn from the PGN box, and waits until its games are read and, of several, all are
+  // chosen.
   async loadPgn(pgn) {
     await this.setField('pgn', pgn);
     await this.page.click('#load-pgn');
+    await this.gamesRead();
+  }
+
+  // Waits until the PGN being loaded is read, choosing all its games when it offers several;
+  // pick(page), when given, ticks the games to choose in the dialog instead.
+  async gamesRead(pick = null) {
+    const done = () => !document.getElementById('load-pgn').hasAttribute('aria-busy') ||
+      document.getElementById('pgn-choice').open;
+    await this.page.waitForFunction(done, { timeout: 60000 });
+    if (await this.page.$eval('#pgn-choice', (dialog) => dialog.open)) {
+      if (pick) await pick(this.page);
+      await this.page.click('#pgn-choice-add');
+      await this.page.waitForFunction(() => !document.getElementById('load-pgn').hasAttribute('aria-busy'), { timeout: 60000 });
+    }
   }
 
   promotionDialogOpen() {

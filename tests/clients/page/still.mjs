@@ -1,5 +1,5 @@
 // The page's browser cases of a page that stays still under a finger and forgives: no control
-// moves when the page's state changes, at the page's six sizes; Resign asks first and a take
+// moves when the page's state changes (a hint asked for among them), at the page's six sizes; Resign asks first and a take
 // back can be undone; the keyboard focus never drops to the page; printed from any window the
 // board fits its box; the promotion dialog stands over its square and is no dialog while it
 // does not ask; with twenty games listed, axe-core finds nothing at any size or state, no
@@ -131,6 +131,11 @@ describe('Still under a finger, and forgiving', { concurrency: 3 }, () => {
       await still('back to the game', async () => {
         await p.page.click('#to-live');
         await p.settled(10);
+      });
+      await still('a hint', async () => {
+        await p.page.click('#hint');
+        await p.page.waitForFunction(() => /would play/.test(document.getElementById('hint-text').textContent),
+          { timeout: 10000 });
       });
       await still('a typed move refused beside the move box', async () => {
         await p.type('e2e5');
