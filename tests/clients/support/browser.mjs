@@ -25,6 +25,7 @@ if (!['chromium', 'firefox', 'webkit'].includes(browserName)) throw new Error(`n
 // doc/testing.md lists them too.
 const NO_DOWNLOADS = 'MiniBrowser under WebKitWebDriver saves no download';
 const NO_TREE = 'puppeteer\'s accessibility tree (page.accessibility.snapshot()) needs the DevTools protocol';
+const NO_FILE_CHOOSER = 'WebKitWebDriver has no file chooser to answer (puppeteer\'s waitForFileChooser())';
 const NO_PRINT = 'WebKitWebDriver has no Print Page command';
 const NO_PHONE = 'MiniBrowser\'s window is at least 447 CSS pixels wide: no phone\'s width';
 const LEFT_OUT = {
@@ -67,6 +68,11 @@ const LEFT_OUT = {
       NO_TREE,
     ['5,000 games: searched by players and moves, filtered, ordered, drawn as the list scrolls; a game found plays on as ' +
       'chess.js has it']: 'WebKit\'s storage for a page holds fewer than the 5,000 games the case keeps (its quota is exceeded)',
+    ['Files of many games go into the list under their own names and results; the list downloaded and loaded back is ' +
+      'the same']: NO_FILE_CHOOSER,
+    ['Of several games, the player adds those they choose; one game pasted opens; a game that cannot be read is named ' +
+      'with its number']: NO_FILE_CHOOSER,
+    'A file of 9,000 games is read while the page goes on answering, with its progress shown': NO_FILE_CHOOSER,
     'On a desktop the list shows five entries or more, each result marked by a symbol and a word, none cut by the list\'s edge':
       'an entry\'s result mark reads otherwise in WebKit than the case expects (not yet explained)',
     'Keyboard only: moves on the board and typed, with visible focus':
