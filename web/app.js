@@ -285,8 +285,9 @@ function takeMovesAsAllowed() {
 }
 
 // The game becomes game, drawn, kept (unless it is as kept already) and told (told, then the
-// status), then the next turn.
+// status), then the next turn. A game that ends here is reviewed at once, in the background.
 function update(game, told, { kept = false, undoable = false } = {}) {
+  const ending = game.id === state.game.id && !endOf(state.game) && Boolean(endOf(game));
   state.game = game;
   if (!undoable) state.takenBack = [];
   followEntry();
@@ -294,6 +295,7 @@ function update(game, told, { kept = false, undoable = false } = {}) {
   if (!kept) keep();
   announce(`${told} ${shown.status}`);
   nextTurn();
+  if (ending) startReview();
 }
 
 // What belongs to the game as it was goes: a search under way is given up, and the promotion

@@ -2,6 +2,7 @@
 // moves, in words and in a mark), and the games that match the player's search and filters, in
 // the order chosen. A change of one game changes one entry: it is found and placed again by
 // halving, so that keeping a move costs the same with 5 games kept or 5,000.
+import { isPersonsGame, namesPlayers } from './game.js';
 import { holdsRun, movesOf, parseSearch } from './search.js';
 
 const colourName = (colour) => (colour === 'w' ? 'White' : 'Black');
@@ -66,8 +67,8 @@ export function entryOf(item, now = new Date()) {
   // A game whose tags name its players is listed under them; it is the player's own (its mark
   // theirs, its date when it began here, its side theirs) unless it came so and was not played on.
   const { White: white, Black: black } = record.tags;
-  const others = named(white) || named(black);
-  const yours = !others || record.moves.length > record.loadedPlies || record.resigned !== null;
+  const others = namesPlayers(record.tags);
+  const yours = isPersonsGame(record);
   const players = others ? `${named(white) ? white : '?'} – ${named(black) ? black : '?'}`
     : `You (${colourName(record.person)}) against Morvane`;
   const result = record.resigned ? `${scoreOf(record.result)}, you resigned`

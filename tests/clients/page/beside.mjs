@@ -277,6 +277,11 @@ describe('Beside the game', { concurrency: 2 }, () => {
     }));
     const finished = () => p.page.waitForFunction(() => document.getElementById('review-progress').dataset.done === 'true',
       { timeout: 60000 });
+    // A game that ends here is reviewed at once: a mate in one, Morvane's move too.
+    await p.goto(`#fen=${encodeURIComponent('6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1')}`);
+    await p.play(new Chess('6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1'), { from: 'a1', to: 'a8' });
+    await finished();
+    assert.deepEqual((await reviewed()).rows, ['1. Ra8#: Morvane\'s move too']);
     // A finished game of White's, from a PGN: each of White's moves reviewed.
     const pgn = '1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 *';
     await p.loadPgn(pgn);

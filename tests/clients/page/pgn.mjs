@@ -135,6 +135,8 @@ describe('PGN in and out', { concurrency: 2 }, () => {
       assert.match(said, /^9,000 games read: [\d,]+ added to your list\./);
       await p.page.$eval('#message', (message) => message.scrollIntoView({ block: 'start' }));
       await p.page.screenshot({ path: path.join(screenshots, 'pgn-import-done.png') });
+      await p.page.$eval('#games-heading', (heading) => heading.scrollIntoView({ block: 'start' }));
+      await p.page.screenshot({ path: path.join(screenshots, 'pgn-import-list.png') });
       const seen = await p.page.evaluate(() => window.seen);
       assert.ok(seen.progress, 'the progress was shown');
       console.log(`a file of 9,000 games (${(fs.statSync(file).size / 1e6).toFixed(1)} MB): ${seen.frames} frames drawn ` +
