@@ -7,21 +7,31 @@
 // gives is the client's (client.mjs, which make.mjs carries into this file), as in Node.js.
 import { morvaneClient } from './client.mjs';
 
-// Why an engine could not start: what the page's Content-Security-Policy lacks, when that is
-// the cause. A Worker that a policy refuses fails with no message at all; one whose
-// WebAssembly it refuses names the policy.
-const POLICY = 'a Content-Security-Policy must allow the worker (worker-src blob:, or ' +
-  'the address of morvane.worker.js) and WebAssembly (\'wasm-unsafe-eval\' in script-src)';
-function failure(reason, url) {
-  if (!reason) {
-    return new Error(`Morvane could not start: the browser could not load or run its Worker (${url}); ` +
-      `it must be there, and ${POLICY}.`);
-  }
-  if (/Content.Security.Policy|unsafe-eval/i.test(reason)) {
-    return new Error(`Morvane could not start: ${POLICY}. (${reason})`);
-  }
+// Why an engine could not start, naming what is missing and only that. WebAssembly that a
+// Content-Security-Policy refuses is told by a message that names the policy (a CompileError
+// "blocked by CSP" in Firefox, "'unsafe-eval' ... Content Security Policy" elsewhere); a
+// Worker that the browser refuses fails in any other way: an error thrown by new Worker
+// (WebKit's SecurityError among them), or an error event with or without a message.
+const REFUSED_WASM = /Content.Security.Policy|\bCSP\b|unsafe-eval/i;
+function wasmRefused(reason) {
+  return new Error('Morvane could not start: the page\'s Content-Security-Policy must allow WebAssembly ' +
+    `('wasm-unsafe-eval' in script-src). (${reason})`);
+}
+function workerRefused(reason, url) {
+  const way = String(url).startsWith('blob:')
+    ? 'a Content-Security-Policy must allow blob: workers (worker-src blob:), or the page serves its own copy ' +
+      'of morvane.worker.js and names it: start({ worker })'
+    : 'it must be there, and a Content-Security-Policy must allow its address (worker-src)';
+  return new Error(`Morvane could not start: the browser could not load or run its Worker (${url}); ` +
+    `${way}.${reason ? ` (${reason})` : ''}`);
+}
+function failure(reason, url, { inWorker }) {
+  if (REFUSED_WASM.test(reason) && /WebAssembly|wasm|CompileError/i.test(reason)) return wasmRefused(reason);
+  if (!reason || !inWorker) return workerRefused(reason, url);
   return new Error(`Morvane could not start: ${reason}`);
 }
+
+const describe = (error) => [error?.name, error?.message ?? String(error)].filter(Boolean).join(': ');
 
 // A Worker named with a name of its own ("morvane" and a random id) takes a Web Lock of that
 // name before its engine starts (worker.js), and holds it while it lives: its release says
@@ -67,17 +77,17 @@ export function start(options = {}) {
       }, options?.onLine);
       worker = newWorker(options?.worker, name);
     } catch (error) {
-      reject(error instanceof TypeError ? error : failure(String(error?.message ?? error), options?.worker));
+      reject(error instanceof TypeError ? error : failure(describe(error), options?.worker, { inWorker: false }));
       return;
     }
     let running = false;
     const watch = new AbortController();
     // The worker goes once its engine has ended or failed; its memory goes with it.
-    const stop = (code, reason) => {
+    const stop = (code, reason, where = { inWorker: true }) => {
       watch.abort();
       worker.terminate();
       if (running) client.exit(code);
-      else reject(failure(reason, options?.worker));
+      else reject(failure(reason, options?.worker, where));
     };
     worker.onmessage = ({ data }) => {
       if (typeof data == 'string') {
@@ -94,7 +104,7 @@ export function start(options = {}) {
     };
     worker.onerror = (event) => {
       event.preventDefault();
-      stop(1, event.message ?? '');
+      stop(1, event.message ?? '', { inWorker: false });
     };
   });
 }

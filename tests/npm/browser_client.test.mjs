@@ -160,3 +160,38 @@ test('start() refuses with a sentence: no worker address, a worker that fails or
   await assert.rejects(refused, /Morvane could not start: .*'wasm-unsafe-eval'/);
   assert.ok(worker.terminated, 'a worker that failed is terminated');
 });
+
+// Each browser refuses in words of its own (as they said under the policies of
+// npm_browser.mjs): the sentence names what is missing, and only that.
+test('start() names what a refusal lacks, and nothing else, in every browser\'s words', async () => {
+  const policy = 'the following Content Security Policy directive: "script-src \'self\'"';
+  for (const [browser, how, said, names, namesNot] of [
+    ['WebKit', 'throws', new DOMException('The operation is insecure.', 'SecurityError'),
+      /Worker \(blob:x\); .*\(worker-src blob:\).*start\(\{ worker \}\)\. \(SecurityError: The operation is insecure\.\)$/, 'wasm'],
+    ['Chromium', 'error event', '', /could not load or run its Worker \(blob:x\); .*worker-src blob:/, 'wasm'],
+    ['Firefox', 'error event', 'Content-Security-Policy: The page\'s settings blocked a worker script (worker-src) at blob:x',
+      /could not load or run its Worker \(blob:x\); .*worker-src blob:/, 'wasm-unsafe-eval'],
+    ['Firefox', 'failed', 'CompileError: call to WebAssembly.instantiate() blocked by CSP', /must allow WebAssembly \('wasm-unsafe-eval'/, 'worker'],
+    ['Chromium', 'failed', `CompileError: WebAssembly.instantiate(): Refused to compile or instantiate WebAssembly module because 'unsafe-eval' is not an allowed source of script in ${policy}`,
+      /must allow WebAssembly \('wasm-unsafe-eval'/, 'worker'],
+    ['WebKit', 'failed', `Refused to create a WebAssembly object because 'unsafe-eval' or 'wasm-unsafe-eval' is not an allowed source of script in ${policy}`,
+      /must allow WebAssembly \('wasm-unsafe-eval'/, 'worker'],
+    ['any', 'failed', 'RuntimeError: unreachable', /^Morvane could not start: RuntimeError: unreachable$/, 'Content-Security-Policy'],
+  ]) {
+    let refusal;
+    if (how === 'throws') {
+      globalThis.Worker = class { constructor() { throw said; } };
+      refusal = await start({ worker: 'blob:x' }).catch((error) => error.message);
+      globalThis.Worker = ScriptedWorker;
+    } else {
+      const starting = start({ worker: 'blob:x' });
+      const worker = ScriptedWorker.made.at(-1);
+      if (how === 'failed') worker.onmessage({ data: { failed: said } });
+      else worker.onerror({ message: said, preventDefault() {} });
+      refusal = await starting.catch((error) => error.message);
+    }
+    assert.match(refusal, names, `${browser}, ${how}: ${refusal}`);
+    const sentence = refusal.replace(String(said.message ?? said), '');  // without the browser's own words
+    assert.ok(!sentence.includes(namesNot), `${browser}, ${how}: names nothing else (${refusal})`);
+  }
+});

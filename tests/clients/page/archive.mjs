@@ -6,10 +6,11 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { describe, test } from 'node:test';
+import { describe } from 'node:test';
 import { Chess } from 'chess.js';
 import { keptGames } from './kept_games.mjs';
 import { pause, Player, screenshots } from './player.mjs';
+import { test } from '../support/browser.mjs';
 
 const records = (items) => Object.entries(items).map(([key, text]) => ({ key, ...JSON.parse(text) }));
 const morvaneToMove = (record) => (record.moves.length % 2 === 1) === (record.person === 'w');

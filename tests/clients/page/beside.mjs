@@ -4,10 +4,11 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { describe, test } from 'node:test';
+import { describe } from 'node:test';
 import { Chess } from 'chess.js';
 import { seededRandom } from '../support/random.mjs';
 import { axePath, pause, Player, screenshots } from './player.mjs';
+import { test } from '../support/browser.mjs';
 
 const SIZES = [[390, 844, 'phone'], [1280, 900, 'desktop']];
 const VALUE = { p: 1, n: 3, b: 3, r: 5, q: 9, k: 0 };

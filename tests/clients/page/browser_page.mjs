@@ -1,4 +1,4 @@
-// The page to play Morvane, in Debian's headless Chromium, used as a player uses it, under
+// The page to play Morvane, in the browser that MORVANE_BROWSER names (support/browser.mjs), used as a player uses it, under
 // Node.js's own test runner: playing (play.mjs), the list of games (games.mjs, archive.mjs), what is heard
 // and seen beside the game (heard.mjs), the players' material, the opening, the hint, the review,
 // the clock and the themes (beside.mjs), the page as a site serves it (site.mjs), a page that
@@ -9,7 +9,7 @@
 // Usage: node browser_page.mjs WEB-FOLDER SCREENSHOT-FOLDER
 //   (node --test-name-pattern=PART browser_page.mjs ... runs the cases whose names match)
 import { after } from 'node:test';
-import { chromium, openContexts, site, stats } from './player.mjs';
+import { session, openContexts, site, stats } from './player.mjs';
 
 await import('./play.mjs');
 await import('./games.mjs');
@@ -25,14 +25,16 @@ await import('./pgn.mjs');
 
 after(async () => {
   for (const context of openContexts) {
-    if (context !== chromium.browser.defaultBrowserContext()) await context.close().catch(() => {});
+    if (context !== session.browser.defaultBrowserContext()) await context.close().catch(() => {});
   }
-  await chromium.close();
+  await session.close();
   site.close();
-  const ready = stats.readyMs.sort((a, b) => a - b);
-  console.log(`browser page: ${stats.games} games, ${stats.personMoves} person moves, ${stats.engineMoves} ` +
+  const median = (values) => {
+    const sorted = values.filter((ms) => ms !== undefined && ms !== null).sort((a, b) => a - b);
+    return sorted.length
+      ? `median ${sorted[sorted.length >> 1].toFixed(0)} ms (${sorted.map((ms) => ms.toFixed(0)).join(', ')})` : 'not measured';
+  };
+  console.log(`summary: ${stats.games} games, ${stats.personMoves} person moves, ${stats.engineMoves} ` +
     `engine moves, ${stats.checks} positions checked against chess.js; axe-core: ${stats.axe ?? 'not run'}; ` +
-    `page load to a ready engine: ${ready.length
-      ? `median ${ready[ready.length >> 1].toFixed(0)} ms (${ready.map((ms) => ms.toFixed(0)).join(', ')})`
-      : 'not measured'}`);
+    `page load to a ready engine: ${median(stats.readyMs)}; to a board that takes a move: ${median(stats.acceptingMs)}`);
 });

@@ -3,9 +3,10 @@
 // resigning, a result after a reload. They run side by side, each in a browser context of
 // its own.
 import assert from 'node:assert/strict';
-import { describe, test } from 'node:test';
+import { describe } from 'node:test';
 import { Chess } from 'chess.js';
-import { chromium, origin, pause, Player, served, START, webFolder } from './player.mjs';
+import { session, origin, pause, Player, served, START, webFolder } from './player.mjs';
+import { test } from '../support/browser.mjs';
 
 describe('The list of games', { concurrency: 3 }, () => {
   test('A reload keeps the tab\'s game: its moves, the side played and the board\'s orientation; a new game is a new entry', async () => {
@@ -293,7 +294,7 @@ describe('The list of games', { concurrency: 3 }, () => {
   });
 
   test('A link carries the whole game, and Copy link gives it', async () => {
-    const context = await chromium.browser.createBrowserContext();
+    const context = await session.browser.createBrowserContext();
     await context.overridePermissions(origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
     const reference = new Chess();
     for (const move of ['e4', 'e5', 'Nf3']) reference.move(move);

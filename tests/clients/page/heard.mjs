@@ -4,9 +4,10 @@
 // printed page, the page's own Content-Security-Policy, and a promotion tapped on a phone.
 // They run side by side, each in a browser context of its own.
 import assert from 'node:assert/strict';
-import { describe, test } from 'node:test';
+import { describe } from 'node:test';
 import { Chess } from 'chess.js';
-import { pause, Player, random } from './player.mjs';
+import { pause, pdfPages, Player, random } from './player.mjs';
+import { test } from '../support/browser.mjs';
 
 const POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'";
 
@@ -122,8 +123,7 @@ describe('Heard and seen', { concurrency: 3 }, () => {
       clipped: document.getElementById('moves').scrollHeight > document.getElementById('moves').clientHeight + 1,
     }));
     assert.deepEqual(shown, { controls: 'none', clipped: false });
-    const pdf = Buffer.from(await p.page.pdf({ format: 'A4' })).toString('latin1');
-    assert.equal(pdf.match(/\/Type\s*\/Page[^s]/g).length, 1, 'one A4 page');
+    assert.equal(pdfPages(Buffer.from(await p.page.pdf({ format: 'A4' }))), 1, 'one A4 page');
     await p.close();
   });
 

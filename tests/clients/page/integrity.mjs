@@ -5,9 +5,10 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { describe, test } from 'node:test';
+import { describe } from 'node:test';
 import { Chess } from 'chess.js';
 import { Player, screenshots, served, START, webFolder } from './player.mjs';
+import { test } from '../support/browser.mjs';
 
 // A screenshot for a person to look at, in the screenshot folder.
 async function snap(p, name) {

@@ -13,7 +13,7 @@
 //   without a part named, every part runs)
 import { Chess } from 'chess.js';
 import { keptGames } from './kept_games.mjs';
-import { Player, chromium, pause, site, START } from './player.mjs';
+import { Player, session, pause, site, START } from './player.mjs';
 
 const LENGTHS = [20, 320, 2000];
 const KEPT = [0, 300, 1500];
@@ -192,5 +192,5 @@ if (wants('archive')) {
       `${f['an order'].toFixed(1)}`);
   }
 }
-await chromium.close();
+await session.close();
 site.close();

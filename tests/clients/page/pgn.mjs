@@ -7,11 +7,12 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { describe, test } from 'node:test';
+import { describe } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { Chess } from 'chess.js';
 import { largePgn } from '../../web/pgn/large.mjs';
 import { Player, screenshots } from './player.mjs';
+import { test } from '../support/browser.mjs';
 
 const corpus = (file) => fileURLToPath(new URL(`../../web/pgn/${file}`, import.meta.url));
 const today = () => new Date().toISOString().slice(0, 10);

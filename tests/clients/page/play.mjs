@@ -4,12 +4,12 @@
 // They run side by side, each in a browser context of its own.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { describe, test } from 'node:test';
+import { describe } from 'node:test';
 import { Chess } from 'chess.js';
 import { keptGames } from './kept_games.mjs';
 import { axePath, pause, Player, random, screenshots, site, START, stats } from './player.mjs';
+import { test } from '../support/browser.mjs';
 
 describe('Playing', { concurrency: 3 }, () => {
   test('Load PGN, then play on: the engine gets the right board (White to move after the PGN)', async () => {
@@ -260,34 +260,25 @@ describe('Playing', { concurrency: 3 }, () => {
 
   test('Save as file: a .pgn with the date, the players and the result', async () => {
     const p = await Player.open();
-    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'morvane-downloads-'));
-    const cdp = await p.page.createCDPSession();
-    await cdp.send('Browser.setDownloadBehavior',
-      { behavior: 'allow', downloadPath: downloads, browserContextId: p.context.id });
-    try {
-      await p.loadPgn('1. f3 e5 2. g4 *');  // Black to move: the person plays Black
-      await p.settled(3);
-      const reference = new Chess();
-      reference.loadPgn('1. f3 e5 2. g4 *');
-      await p.play(reference, { from: 'd8', to: 'h4' });
-      await p.page.$eval('#save-pgn', (button) => {
-        button.closest('details').open = true;
-        button.scrollIntoView();
-      });
-      await p.page.click('#save-pgn');
-      const today = new Date().toISOString().slice(0, 10);
-      const file = path.join(downloads, `morvane-${today}.pgn`);
-      for (let i = 0; i < 100 && !fs.existsSync(file); i++) await pause(100);
-      const pgn = fs.readFileSync(file, 'utf8');
-      assert.match(pgn, new RegExp(`\\[Date "${today.replaceAll('-', '\\.')}"\\]`));
-      assert.match(pgn, /\[White "Morvane 0\.2"\]/);
-      assert.match(pgn, /\[Black "Player"\]/);
-      assert.match(pgn, /\[Result "0-1"\]/);
-      assert.match(pgn, /Qh4# 0-1\n$/);
-      assert.match(await p.message(), /saved as morvane-.*\.pgn/);
-    } finally {
-      fs.rmSync(downloads, { recursive: true, force: true });
-    }
+    await p.allowDownloads();
+    await p.loadPgn('1. f3 e5 2. g4 *');  // Black to move: the person plays Black
+    await p.settled(3);
+    const reference = new Chess();
+    reference.loadPgn('1. f3 e5 2. g4 *');
+    await p.play(reference, { from: 'd8', to: 'h4' });
+    await p.page.$eval('#save-pgn', (button) => {
+      button.closest('details').open = true;
+      button.scrollIntoView();
+    });
+    await p.page.click('#save-pgn');
+    const today = new Date().toISOString().slice(0, 10);
+    const pgn = await p.downloaded(`morvane-${today}.pgn`);
+    assert.match(pgn, new RegExp(`\\[Date "${today.replaceAll('-', '\\.')}"\\]`));
+    assert.match(pgn, /\[White "Morvane 0\.2"\]/);
+    assert.match(pgn, /\[Black "Player"\]/);
+    assert.match(pgn, /\[Result "0-1"\]/);
+    assert.match(pgn, /Qh4# 0-1\n$/);
+    assert.match(await p.message(), /saved as morvane-.*\.pgn/);
     await p.close();
   });
 
@@ -359,14 +350,19 @@ describe('Playing', { concurrency: 3 }, () => {
 
   test('"Your move." is said only once the board takes a click', async () => {
     const p = await Player.open('', { settle: false });
-    // Every time the status says it is the person's move, whether the board takes a move then.
-    await p.page.evaluate(() => {
+    // Every time the status says it is the person's move, whether the board takes a move then,
+    // from before the page's scripts run (an engine may be ready before a test looks).
+    await p.page.evaluateOnNewDocument(() => {
       window.yourMoveSaid = [];
-      new MutationObserver(() => {
-        const text = document.getElementById('status-text').textContent;
-        if (text.endsWith('Your move.')) window.yourMoveSaid.push(document.getElementById('board').hasAttribute('data-accepting'));
-      }).observe(document.getElementById('status-text'), { childList: true, characterData: true, subtree: true });
+      document.addEventListener('readystatechange', () => {
+        if (document.readyState !== 'interactive') return;
+        new MutationObserver(() => {
+          const text = document.getElementById('status-text').textContent;
+          if (text.endsWith('Your move.')) window.yourMoveSaid.push(document.getElementById('board').hasAttribute('data-accepting'));
+        }).observe(document.getElementById('status-text'), { childList: true, characterData: true, subtree: true });
+      });
     });
+    await p.page.reload();
     await p.settled(0);
     const reference = new Chess();
     await p.play(reference, { from: 'e2', to: 'e4' });
@@ -552,7 +548,9 @@ describe('Playing', { concurrency: 3 }, () => {
       assert.ok(box.width >= 0.8 * Math.min(width, height), `${name}: a board of ${box.width}px`);
       assert.ok(box.left >= 0 && box.right <= width && box.top >= 0 && box.bottom <= height,
         `${name}: the whole board in the window`);
-      if (width <= height) assert.ok(Math.abs(box.left + box.width / 2 - width / 2) <= 2, `${name}: the board is centred`);
+      // Centred in the page's width, which a scroll bar that takes room (as Firefox's) narrows.
+      const pageWidth = await p.page.evaluate(() => document.documentElement.clientWidth);
+      if (width <= height) assert.ok(Math.abs(box.left + box.width / 2 - pageWidth / 2) <= 2, `${name}: the board is centred`);
       // The coordinates scale with the squares and stand outside them, on no piece.
       const { squares, coordinates, font } = await p.page.evaluate(() => {
         const rects = [...document.querySelectorAll('#board rect[data-square]')].map((r) => r.getBoundingClientRect());

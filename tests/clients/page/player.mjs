@@ -1,13 +1,13 @@
-// The harness of the page's browser cases (browser_page.mjs): Debian's headless Chromium, a
+// The harness of the page's browser cases (browser_page.mjs): the browser (support/browser.mjs), a
 // test server for the page's folder, and a Player that uses the page as a person does. After
 // every engine move the page's FEN must be the one chess.js gives for the game so far, and
 // the engine's own board lines must agree with the page. No console error, uncaught error or
 // request to anywhere but the test server may occur.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
+import zlib from 'node:zlib';
 import { launch, serve, watch } from '../support/browser.mjs';
 import { seededRandom } from '../support/random.mjs';
 
@@ -28,8 +28,23 @@ export const site = await serve((url) => {
   return file.startsWith(path.resolve(folder)) ? file : null;
 });
 export const { origin } = site;
-export const chromium = await launch();
-export const stats = { games: 0, personMoves: 0, engineMoves: 0, checks: 0, readyMs: [] };
+export const session = await launch();
+export const stats = { games: 0, personMoves: 0, engineMoves: 0, checks: 0, readyMs: [], acceptingMs: [] };
+
+// The pages of a PDF: its objects of type /Page, also those in compressed streams (Firefox
+// keeps them there).
+export function pdfPages(pdf) {
+  const parts = [pdf.toString('latin1')];
+  for (const { index } of parts[0].matchAll(/stream\r?\n/g)) {
+    const start = index + parts[0].slice(index, index + 8).indexOf('\n') + 1;
+    try {
+      parts.push(zlib.inflateSync(pdf.subarray(start, parts[0].indexOf('endstream', start))).toString('latin1'));
+    } catch {
+      // Not a compressed stream.
+    }
+  }
+  return parts.join('').match(/\/Type\s*\/Page(?![a-zA-Z])/g)?.length ?? 0;
+}
 
 // --- Driving the page -----------------------------------------------------------------------
 
@@ -39,11 +54,12 @@ export const openContexts = new Set();  // closed at the end, also those of a ca
 export class Player {
   static async open(fragment = '', options = {}) {
     // The default context is the one a browser installs apps from; the others are private.
-    const context = options.context ?? await chromium.browser.createBrowserContext();
+    const context = options.context ?? await session.browser.createBrowserContext();
     openContexts.add(context);
     const player = new Player(context, await context.newPage(), options);
     await player.page.setViewport(options.viewport ?? { width: 1280, height: 900 });
     if (options.bypassCSP) await player.page.setBypassCSP(true);
+    if (options.onNewDocument) await player.page.evaluateOnNewDocument(options.onNewDocument);
     await player.goto(fragment, options);
     return player;
   }
@@ -54,7 +70,9 @@ export class Player {
   }
 
   // options: folder, the page's path on the site ('' for the root, 'beta/' for /beta/); tab,
-  // true for a second tab of a context that another Player closes.
+  // true for a second tab of a context that another Player closes. Player.open also takes
+  // viewport, bypassCSP, onNewDocument (a function to run in each document before the page's
+  // scripts), settle (false: not waiting for the engine) and context.
   constructor(context, page, { folder = '', tab = false } = {}) {
     this.context = context;
     this.page = page;
@@ -75,7 +93,7 @@ export class Player {
 
   async close(allowedFaults = []) {
     const faults = this.faults.filter((fault) => !allowedFaults.some((allowed) => allowed.test(fault)));
-    if (this.isTab || this.context === chromium.browser.defaultBrowserContext()) {
+    if (this.isTab || this.context === session.browser.defaultBrowserContext()) {
       await this.page.close();
     } else {
       openContexts.delete(this.context);
@@ -87,16 +105,15 @@ export class Player {
   // Lets the page's downloads land in a new folder, which it returns; read them with
   // downloaded(name).
   async allowDownloads() {
-    this.downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'morvane-downloads-'));
-    const cdp = await this.page.createCDPSession();
-    await cdp.send('Browser.setDownloadBehavior',
-      { behavior: 'allow', downloadPath: this.downloads, browserContextId: this.context.id });
+    this.downloads = await session.allowDownloads(this.page, this.context);
     return this.downloads;
   }
 
   async downloaded(name) {
     const file = path.join(this.downloads, name);
-    for (let i = 0; i < 100 && !fs.existsSync(file); i++) await pause(100);
+    // Firefox makes the file at once, and fills it in once its .part file is whole.
+    const writing = () => fs.readdirSync(this.downloads).some((each) => each.endsWith('.part'));
+    for (let i = 0; i < 100 && (!fs.existsSync(file) || writing()); i++) await pause(100);
     const text = fs.readFileSync(file, 'utf8');
     fs.rmSync(file);
     return text;

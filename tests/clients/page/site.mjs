@@ -6,9 +6,10 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { describe, test } from 'node:test';
+import { describe } from 'node:test';
 import { Chess } from 'chess.js';
-import { chromium, pause, Player, served, site, stats, webFolder } from './player.mjs';
+import { session, pause, Player, served, site, stats, webFolder } from './player.mjs';
+import { test } from '../support/browser.mjs';
 
 // A copy of the page's folder as the next build: its page says "Morvane, updated", and its
 // build and its service worker's version are the next ones. Removed with fs.rmSync.
@@ -36,11 +37,28 @@ describe('The page as a site serves it', { concurrency: 1 }, () => {
   test('"Starting the engine…" stays until the engine is ready', async () => {
     site.settings.delay = (url) => (url === '/morvane.worker.js' ? 1500 : 0);
     try {
-      const p = await Player.open('', { settle: false });
-      await pause(700);
-      assert.equal(await p.status(), 'Starting the engine…');
-      assert.equal(await p.page.$('#board[data-accepting]'), null, 'no move is taken before then');
+      // Each status said, when, and whether the board took a move then: from the start, since a
+      // browser may wait for the engine's file before its page counts as loaded (Firefox does).
+      const p = await Player.open('', {
+        settle: false,
+        onNewDocument: () => {
+          window.statuses = [];
+          document.addEventListener('readystatechange', () => {
+            if (document.readyState !== 'interactive') return;
+            const status = document.getElementById('status');
+            const note = () => window.statuses.push({ text: (status.querySelector('#status-text') ?? status).textContent,
+              at: performance.now(), accepting: document.getElementById('board').hasAttribute('data-accepting') });
+            note();
+            new MutationObserver(note).observe(status, { childList: true, characterData: true, subtree: true });
+          });
+        },
+      });
       await p.settled(0);
+      const statuses = await p.page.evaluate(() => window.statuses);
+      const ready = statuses.findIndex(({ text }) => text !== 'Starting the engine…');
+      assert.ok(ready > 0, `"Starting the engine…" first (${JSON.stringify(statuses)})`);
+      assert.ok(statuses[ready].at >= 1400, `until the engine's file has come (${statuses[ready].at.toFixed(0)} ms)`);
+      assert.ok(statuses.slice(0, ready).every(({ accepting }) => !accepting), 'no move is taken before then');
       await p.close();
     } finally {
       site.settings.delay = () => 0;
@@ -57,11 +75,15 @@ describe('The page as a site serves it', { concurrency: 1 }, () => {
       await p.page.waitForFunction(() => document.getElementById('status').dataset.state === 'error',
         { timeout: 10000 });
       assert.match(await p.status(), /was not found \(HTTP 404\)/);
+      // The live region a moment later, where the browser is busy (WebKit under load).
+      await p.page.waitForFunction(() => /was not found/.test(document.getElementById('message').textContent), { timeout: 5000 })
+        .catch(() => {});
       assert.match(await p.message(), /was not found \(HTTP 404\)/, 'and in the live region');
       await p.page.select('#side', 'b');
       await pause(300);
       assert.doesNotMatch(await p.status(), /thinking/);
-      await p.close([/404 for .*morvane\.worker\.js/, /Failed to load resource/, /service worker/i, /sw\.js/]);
+      await p.close([/404 for .*morvane\.worker\.js/, /Failed to load resource/, /service worker/i, /sw\.js/,
+        /Loading Worker from .*morvane\.worker\.js/]);  // Firefox's word for the 404
     } finally {
       served.folder = webFolder;
       fs.rmSync(missing, { recursive: true, force: true });
@@ -69,15 +91,17 @@ describe('The page as a site serves it', { concurrency: 1 }, () => {
   });
 
   test('Installable, and it plays offline after one visit', async () => {
-    const p = await Player.open('', { context: chromium.browser.defaultBrowserContext() });
+    const p = await Player.open('', { context: session.browser.defaultBrowserContext() });
     await p.page.evaluate(() => navigator.serviceWorker.ready);
     await p.page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 })
       .catch(() => p.page.reload());  // not visited(): the installability check wants this context
-    const cdp = await p.page.createCDPSession();
-    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
-    assert.deepEqual(installabilityErrors, [], 'the browser offers to install it');
-    const manifest = await cdp.send('Page.getAppManifest');
-    assert.deepEqual(manifest.errors, []);
+    if (session.name === 'chromium') {  // the one browser that tells whether it would install a page
+      const cdp = await p.page.createCDPSession();
+      const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+      assert.deepEqual(installabilityErrors, [], 'the browser offers to install it');
+      const manifest = await cdp.send('Page.getAppManifest');
+      assert.deepEqual(manifest.errors, []);
+    }
     // The network goes: the browser is offline and the server drops every connection.
     await p.page.setOfflineMode(true);
     site.settings.down = true;
@@ -166,7 +190,8 @@ describe('The page as a site serves it', { concurrency: 1 }, () => {
         served.folder = webFolder;
         fs.rmSync(next, { recursive: true, force: true });
       }
-      await p.close([/ERR_CONNECTION|ERR_EMPTY_RESPONSE|Failed to load resource|Failed to fetch|module script/i]);
+      await p.close([/ERR_CONNECTION|ERR_EMPTY_RESPONSE|Failed to load resource|Failed to fetch|module script/i,
+        /respondWith\(\) that rejected/]);  // Firefox's word for the file that did not come through
     }
   });
 
@@ -188,10 +213,21 @@ describe('The page as a site serves it', { concurrency: 1 }, () => {
     }
   });
 
-  test('Time from page load to a ready engine', async () => {
+  test('Time from page load to a ready engine, and to a board that takes a move', async () => {
     for (let i = 0; i < 5; i++) {
-      const p = await Player.open();
+      const p = await Player.open('', {
+        onNewDocument: () => {
+          document.addEventListener('readystatechange', () => {
+            if (document.readyState !== 'interactive') return;
+            const board = document.getElementById('board');
+            new MutationObserver(() => {
+              if (board.hasAttribute('data-accepting')) window.acceptingAt ??= performance.now();
+            }).observe(board, { attributes: true, attributeFilter: ['data-accepting'] });
+          });
+        },
+      });
       stats.readyMs.push(await p.page.evaluate(() => performance.getEntriesByName('morvane-ready')[0].startTime));
+      stats.acceptingMs.push(await p.page.evaluate(() => window.acceptingAt));
       await p.close();
     }
   });

@@ -8,9 +8,10 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { describe, test } from 'node:test';
+import { describe } from 'node:test';
 import { Chess } from 'chess.js';
-import { axePath, pause, Player, screenshots, START } from './player.mjs';
+import { axePath, pause, pdfPages, Player, screenshots, START } from './player.mjs';
+import { test } from '../support/browser.mjs';
 
 // The page's six sizes: desktops, a tablet held upright, a phone both ways, and 200% zoom of a
 // 1280x900 window (a 640x450 window of CSS pixels, each two device pixels).
@@ -322,8 +323,7 @@ describe('Still under a finger, and forgiving', { concurrency: 3 }, () => {
       assert.ok(printed.squares.every((square) => within(square, printed.board)), `from ${width}x${height}: every square on it`);
       assert.ok(printed.board.left >= 0 && printed.board.right <= printed.page, `from ${width}x${height}: the board on the page`);
       assert.deepEqual([printed.moves, printed.whole], [60, true], `from ${width}x${height}: every move`);
-      const pdf = Buffer.from(await p.page.pdf({ format: 'A4' })).toString('latin1');
-      assert.equal(pdf.match(/\/Type\s*\/Page[^s]/g).length, 1, `from ${width}x${height}: one A4 page`);
+      assert.equal(pdfPages(Buffer.from(await p.page.pdf({ format: 'A4' }))), 1, `from ${width}x${height}: one A4 page`);
     }
     await p.close();
   });

@@ -1,5 +1,5 @@
-// The browser's engine file, morvane.worker.js, as a Web Worker in Debian's headless
-// Chromium, through the one worker protocol. Every transcript session, and hostile input
+// The browser's engine file, morvane.worker.js, as a Web Worker in the browser that
+// MORVANE_BROWSER names (support/browser.mjs), through the one worker protocol. Every transcript session, and hostile input
 // (NUL bytes, empty messages, a 10 MB line, a 100 MB move list, a message of many lines, a
 // burst of go and isready, messages after quit), is posted to a new worker; its reply
 // lines must be the native engine's for the same bytes, one string message a line without
@@ -12,9 +12,9 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { launch, serve, watch } from '../support/browser.mjs';
+import { launch, serve, test, watch } from '../support/browser.mjs';
 import { nativeLines } from '../support/native.mjs';
 
 const [workerJs, nativeEngine, transcriptDir] = process.argv.slice(2);
@@ -99,7 +99,7 @@ sessions.push(
     messages: [text('uci'), text('go'), text('quit'), text('isready'), text('go')] },
 );
 
-let server, origin, chromium, page, faults;
+let server, origin, launched, page, faults;
 const figures = [];
 before(async () => {
   ({ server, origin } = await serve((url) => {
@@ -107,13 +107,13 @@ before(async () => {
     if (url === '/morvane.worker.js') return workerJs;
     return null;
   }));
-  chromium = await launch();
-  page = await chromium.browser.newPage();
+  launched = await launch();
+  page = await launched.browser.newPage();
   faults = watch(page, origin);
   await page.goto(`${origin}/`);
 });
 after(async () => {
-  await chromium.close();
+  await launched.close();
   server.close();
   console.log(`summary: ${figures.join('; ')}`);
 });
@@ -131,20 +131,12 @@ test('every transcript session and hostile input: the native engine\'s lines, be
     if (!ends) assert.equal(replies.at(-1), 'readyok', `${session.name}: answers isready afterwards`);
     lines += replies.length;
   }
-  // The most memory a renderer (where the page and its workers run) has held: the 100 MB
+  // The most memory a page's process (where the page and its workers run) has held: the 100 MB
   // move list's session is the largest.
-  const renderers = fs.readdirSync('/proc').filter((pid) => /^\d+$/.test(pid)).filter((pid) => {
-    try {
-      return fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1').includes('--type=renderer');
-    } catch {
-      return false;
-    }
-  });
-  const peak = Math.max(...renderers.map((pid) =>
-    Number(/VmHWM:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, 'latin1'))?.[1] ?? 0)));
+  const peak = launched.peakPageMemory();
   assert.deepEqual(faults, [], 'no console error, uncaught error or outside request');
   figures.push(`${sessions.length} sessions, ${lines} reply messages as native`,
-    `a 100 MB move list played, the renderer's peak memory ${(peak / 1024).toFixed(0)} MB`);
+    `a 100 MB move list played, the page process's peak memory ${(peak / 2 ** 20).toFixed(0)} MB`);
 });
 
 test('new Worker to uciok', async () => {

@@ -1,4 +1,4 @@
-// The npm package in a browser, as app developers use it, in Debian's headless Chromium.
+// The npm package in a browser, as app developers use it, in the browser that MORVANE_BROWSER names (support/browser.mjs).
 // The package is installed with npm into an app made of the guide's browser example
 // (doc/javascript.md: src/index.js and index.html), which is then built with Vite (vite build,
 // and its dev server), webpack 5 (production mode), esbuild (--bundle --format=esm), Rollup
@@ -11,7 +11,7 @@
 // contract in a browser (replies, bestMove, AbortSignal, several engines, exit) matches the
 // native engine, and the client's randomised model test (client_model.mjs) passes in a page
 // with the same seeds as in Node.js. No page may log an error or fail a request. Prints the
-// time from start() to "uciok".
+// time from start() to "uciok" and to the first bestmove.
 //
 // Usage: node npm_browser.mjs NPM_FOLDER NATIVE_ENGINE
 import assert from 'node:assert/strict';
@@ -19,9 +19,9 @@ import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { launch, serve } from '../support/browser.mjs';
+import { launch, serve, test } from '../support/browser.mjs';
 import { examples } from '../support/examples.mjs';
 import { randomPositions } from '../support/games.mjs';
 import { nativeAnswers, nativeLines } from '../support/native.mjs';
@@ -83,20 +83,20 @@ for (const [variant, code] of [['named import', guide['src/index.js']], ['defaul
 }
 fs.writeFileSync(path.join(app, 'src/index.js'), guide['src/index.js']);
 
-let chromium;
+let session;
 const figures = [];
 before(async () => {
-  chromium = await launch();
+  session = await launch();
 });
 after(async () => {
-  await chromium.close();
+  await session.close();
   console.log(`summary: ${figures.join('; ')}`);
 });
 
 // Opens url in a new tab and waits for #move to show a move; resolves to it, with what went
 // wrong on the page.
 async function answerOf(url) {
-  const page = await chromium.browser.newPage();
+  const page = await session.browser.newPage();
   const faults = [];
   // The browser's own look for a favicon, which the guide's page does not name, is no fault.
   const favicon = (url) => url?.endsWith('/favicon.ico');
@@ -193,14 +193,17 @@ test('the guide\'s plain page imports the module from another origin, also under
 const ownModule = () => `${site.origin}/morvane/morvane.browser.mjs`;
 const clientModule = () => `${site.origin}/morvane/morvane.client.mjs`;
 async function onPage(module, action, ...args) {
-  const page = await chromium.browser.newPage();
+  const page = await session.browser.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(`${site.origin}/npm_browser_page.html?module=${encodeURIComponent(module)}`);
   await page.waitForFunction(() => window.checks);
   const result = await page.evaluate((name, values) => window.checks[name](...values), action, args);
   await page.close();
-  assert.deepEqual(errors.filter((message) => !/onLine's own error/.test(message)), [], `${action}: no uncaught error`);
+  // Firefox reports what a policy refuses as an error of the page's; a refusal is awaited there.
+  const refused = (message) => action === 'refusal' && /Content.Security.Policy/i.test(message);
+  assert.deepEqual(errors.filter((message) => !/onLine's own error/.test(message) && !refused(message)), [],
+    `${action}: no uncaught error`);
   return result;
 }
 
@@ -246,13 +249,17 @@ test('Content-Security-Policies: the guide\'s works, so does the page\'s own wor
       bestMove, 'the client-only module with the page\'s own morvane.worker.js');
     assert.deepEqual(served.filter((url) => url.startsWith('/morvane/')), ['/morvane/morvane.client.mjs', '/morvane/morvane.worker.js'],
       'the client-only module and the worker, and so the engine once');
-    for (const [lacking, strict, cause] of [
-      ['worker-src blob:', "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'", /could not load or run its Worker/],
-      ['wasm-unsafe-eval', "default-src 'self'; script-src 'self'; worker-src blob:", /CompileError/],
+    // Each browser refuses in its own way (WebKit throws a SecurityError from new Worker, Firefox's
+    // CompileError says "blocked by CSP"): the sentence names what is missing, and only that.
+    for (const [lacking, strict, cause, present] of [
+      ['worker-src blob:', "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'", /could not load or run its Worker.*start\(\{ worker \}\)/,
+        'wasm-unsafe-eval'],
+      ["'wasm-unsafe-eval' in script-src", "default-src 'self'; script-src 'self'; worker-src blob:", /must allow WebAssembly/, 'worker-src'],
     ]) {
       policy = strict;
       const refusal = await onPage(ownModule(), 'refusal');
       assert.ok(refusal.includes(lacking) && cause.test(refusal), `without ${lacking}: start() says so (${refusal})`);
+      assert.ok(!refusal.includes(present), `and names nothing else (${refusal})`);
     }
   } finally {
     policy = '';
@@ -267,9 +274,9 @@ test('a worker that goes away without an error event: the waiting call is refuse
   figures.push(`a worker gone noticed in ${gone.milliseconds.toFixed(0)} ms`);
 });
 
-test('start() to uciok in a page', async () => {
+test('start() to uciok and to the first bestmove in a page', async () => {
   const startups = [];
-  for (let i = 0; i < 15; i++) startups.push(await onPage(ownModule(), 'timeToUciok'));
-  startups.sort((a, b) => a - b);
-  figures.push(`start() to uciok ${startups[7].toFixed(1)} ms (median of 15)`);
+  for (let i = 0; i < 15; i++) startups.push(await onPage(ownModule(), 'startupTimes'));
+  const median = (key) => startups.map((times) => times[key]).sort((a, b) => a - b)[7].toFixed(1);
+  figures.push(`start() to uciok ${median('uciok')} ms, to the first bestmove ${median('bestmove')} ms (medians of 15)`);
 });

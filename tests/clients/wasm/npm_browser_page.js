@@ -69,14 +69,17 @@ async function workerGone() {
   return { waiting, code, milliseconds: performance.now() - began };
 }
 
-async function timeToUciok() {
+// Milliseconds from start() to "uciok", and to the first bestmove after it.
+async function startupTimes() {
   const begun = performance.now();
   const engine = await start();
   engine.send('uci');
   await engine.waitFor((line) => line === 'uciok');
-  const took = performance.now() - begun;
+  const uciok = performance.now() - begun;
+  await engine.bestMove('position startpos');
+  const bestmove = performance.now() - begun;
   engine.end();
-  return took;
+  return { uciok, bestmove };
 }
 
 // The client's model test for one seed; a throw of onLine reaches the page as an error event,
@@ -98,4 +101,4 @@ async function model(seed, table) {
   }
 }
 
-window.checks = { session, bestMoves, abortAndExit, severalAtOnce, refusal, workerGone, timeToUciok, model };
+window.checks = { session, bestMoves, abortAndExit, severalAtOnce, refusal, workerGone, startupTimes, model };
