@@ -31,8 +31,6 @@ const NO_PHONE = 'MiniBrowser\'s window is at least 447 CSS pixels wide: no phon
 const LEFT_OUT = {
   chromium: {},
   firefox: {
-    'A clock: the time control chosen, each side\'s clock on its own turn, kept over a reload; a flag fall ends the game':
-      'an open fault of the page found here: after a flag fall and a reload the status says "Your move." again',
     'desktop-1280: no control moves as the game is played, looked back at, taken back, resigned, or a message comes':
       'an open fault of the page found here: looking back, the status\'s words overflow its room',
     'phone: no control moves as the game is played, looked back at, taken back, resigned, or a message comes':
