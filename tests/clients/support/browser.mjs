@@ -31,12 +31,6 @@ const NO_PHONE = 'MiniBrowser\'s window is at least 447 CSS pixels wide: no phon
 const LEFT_OUT = {
   chromium: {},
   firefox: {
-    'desktop-1280: no control moves as the game is played, looked back at, taken back, resigned, or a message comes':
-      'an open fault of the page found here: looking back, the status\'s words overflow its room',
-    'phone: no control moves as the game is played, looked back at, taken back, resigned, or a message comes':
-      'an open fault of the page found here: looking back, the status\'s words overflow its room',
-    'tablet: no control moves as the game is played, looked back at, taken back, resigned, or a message comes':
-      'an open fault of the page found here: the board moves down when a message comes',
     'The focus never drops to the page: each control that goes or is disabled hands it on; a walk through every control':
       'an open fault of the page found here: "Back to the game" hands the focus to ‹, not to the board',
     'Keyboard only: moves on the board and typed, with visible focus':
