@@ -31,15 +31,10 @@ const NO_PHONE = 'MiniBrowser\'s window is at least 447 CSS pixels wide: no phon
 const LEFT_OUT = {
   chromium: {},
   firefox: {
-    'The focus never drops to the page: each control that goes or is disabled hands it on; a walk through every control':
-      'an open fault of the page found here: "Back to the game" hands the focus to ‹, not to the board',
     'Keyboard only: moves on the board and typed, with visible focus':
       'under load the focused board now and then does not match :focus-visible (not yet explained)',
     'The promotion dialog stands over its square, either way up and at the edge; no dialog in the tree until it asks':
       NO_TREE,
-    ['Twenty games listed, at the six sizes, light and dark, mid-game, looking back and finished: no axe-core finding, nothing ' +
-      'cut, phone targets of 44 px']: 'an open fault of the page found here: on a phone held sideways, mid-game, the games box cuts ' +
-      'an entry\'s button',
     'A refused link changes nothing kept and says so truly; a long one is refused without blaming the engine':
       'its "at once" is a 5-second bound on opening a tab, which Firefox misses when the machine is loaded (a timing)',
     'With 300 games kept, a change reads and draws its own entry alone, and a focused control in the list keeps its focus':
