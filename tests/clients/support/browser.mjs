@@ -64,8 +64,6 @@ const LEFT_OUT = {
     ['Of several games, the player adds those they choose; one game pasted opens; a game that cannot be read is named ' +
       'with its number']: NO_FILE_CHOOSER,
     'A file of 9,000 games is read while the page goes on answering, with its progress shown': NO_FILE_CHOOSER,
-    'On a desktop the list shows five entries or more, each result marked by a symbol and a word, none cut by the list\'s edge':
-      'an entry\'s result mark reads otherwise in WebKit than the case expects (not yet explained)',
     'Keyboard only: moves on the board and typed, with visible focus':
       'under WebKitWebDriver the focused board does not match :focus-visible (its cause not yet found)',
     'Back and Forward step through a game\'s positions and between games without losing a move':
