@@ -109,7 +109,7 @@ const asked = new WeakMap();  // list: its observer and the item to bring into v
 function keepInView(list, item) {
   let watch = asked.get(list);
   if (!watch) {
-    watch = { item: null, observer: new IntersectionObserver((entries) => scrollTo(list, entries), { root: list, threshold: 1 }) };
+    watch = { item: null, observer: new IntersectionObserver((entries) => bringIntoView(list, entries), { root: list, threshold: 1 }) };
     asked.set(list, watch);
   }
   if (watch.item === item) return;
@@ -118,7 +118,8 @@ function keepInView(list, item) {
   watch.observer.observe(item);
 }
 
-function scrollTo(list, entries) {
+// Scrolls list by what the observed item, the one last asked for, lies outside it.
+function bringIntoView(list, entries) {
   const watch = asked.get(list);
   const entry = entries.findLast(({ target }) => target === watch.item);
   if (!entry) return;
