@@ -145,7 +145,16 @@ export function say(text) {
 // scrolled into view.
 export function sayBesideMoveBox(text) {
   $('move-message').textContent = text;
-  if (text) $('move-message').scrollIntoView({ block: 'nearest' });
+  if (text) scrollIntoWindow($('move-message'));
+}
+
+// The window scrolled just enough to show element whole. Not scrollIntoView: Firefox does
+// that again after later changes of the layout, pulling the page back from where the person
+// (or a script) has scrolled it since.
+function scrollIntoWindow(element) {
+  const { top, bottom } = element.getBoundingClientRect();
+  if (bottom > innerHeight) window.scrollBy(0, Math.min(top, bottom - innerHeight));
+  else if (top < 0) window.scrollBy(0, top);
 }
 
 // Why the board took no move, in the status, which stays in view.
