@@ -66,8 +66,6 @@ const LEFT_OUT = {
     'A file of 9,000 games is read while the page goes on answering, with its progress shown': NO_FILE_CHOOSER,
     'Keyboard only: moves on the board and typed, with visible focus':
       'under WebKitWebDriver no control its Tab keys focus matches :focus-visible, a button neither: its keys are no keyboard to WebKit',
-    'Back and Forward step through a game\'s positions and between games without losing a move':
-      'WebKitWebDriver\'s Back lands one move short of where the case expects, after a link set by script (not yet explained)',
     'A FEN or PGN being written is not replaced by the page until the game changes':
       'WebKitWebDriver\'s keys do not type over the text that the case selected by script',
     'With a real full quota: the undo of a delete stays until the game is back, and Download all games holds it meanwhile':
