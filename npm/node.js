@@ -67,4 +67,5 @@ function start(options) {
   });
 }
 
+// @ts-ignore: the body of make.mjs's function returns
 return { start: start, runProgram: runProgram };

@@ -20,7 +20,8 @@
 // Nothing is final in one tap: Resign asks first, and a take back can be undone until the
 // game changes otherwise. A control that a change disables or removes hands the keyboard
 // focus on (focus.js).
-import { dropMoveInput, showArrow, showLook, takeMovesWhenSettled, turnBoard } from './board.js';
+import { $ } from './dom.js';
+import { dropMoveInput, showArrow, showLook, startBoard, takeMovesWhenSettled, turnBoard } from './board.js';
 import {
   announce, copy, download, drawPage, drawStatus, drawStorage, forgetEdits, say, sayBesideMoveBox,
   sayOnBoard, showEngineBoard, showPlayedMove, showSearch, statusOfChange,
@@ -48,26 +49,18 @@ import {
   gameKey, gameOfLink, keepSetting, listGames, migrateOlder, readGame, readItem, readStored, removeItem, restoreItem,
   scopeOf, setting, unkeptGames, versionOf,
 } from './saved.js';
+import { pageState } from './state.js';
 import { offerLooks } from './themes.js';
 import { lastEngineMove, shownMoveText, viewOf } from './view.js';
 
-const $ = (id) => document.getElementById(id);
+// The button that event (a click) came from, as selector picks it out, or null.
+const buttonAt = (event, selector) => /** @type {HTMLButtonElement | null} */ (event.target.closest(selector));
 const colourName = (colour) => (colour === 'w' ? 'White' : 'Black');
 const scope = scopeOf(location.pathname);
 const TITLE = document.title;
 
-const state = {
-  game: startGame(START_FEN).game,
-  generation: 0,     // changes with every change of game: a reply for an older game is dropped
-  engineReady: false,
-  thinking: false,   // the engine is searching this game's position
-  promotion: null,   // the person's move to the last rank, waiting for its piece: { from, to }
-  deleted: null,     // the game deleted last, for an undo: { key, text, words }
-  takenBack: [],     // the game before each take back since the game last changed otherwise, for an undo
-  hint: null,        // Morvane's hint for the person (hint.js), shown while its position is
-  hinting: false,    // the engine is asked for a hint
-  review: null,      // the review of the game (review.js): { stop, rows, planned, done }
-};
+/** @type {import('./state.js').PageState} */
+const state = pageState(startGame(START_FEN).game);
 
 // The engine starts at once; until it has answered "readyok" the page says so and takes no
 // move. Its failure, at any time, is said in the status line.
@@ -193,7 +186,7 @@ function chosenClock() {
   const choice = $('time-control').value;
   if (!choice) return null;
   const control = controlOf(choice === 'custom' ? $('custom-control').value : choice);
-  if (control.problem) {
+  if ('problem' in control) {
     say(control.problem);
     return null;
   }
@@ -207,7 +200,9 @@ function chosenClock() {
 async function startReview() {
   stopReview();
   const stop = new AbortController();
-  const shown = state.review = { stop, rows: [], planned: 0, done: false };
+  /** @type {import('./state.js').Review} */
+  const shown = { stop, rows: [], planned: 0, done: false };
+  state.review = shown;
   drawReview(shown);
   try {
     const reviewed = state.game;
@@ -365,6 +360,7 @@ function followEntry({ soon = false } = {}) {
 
 // Starts the game made from the person's input ({ game } or { problem }, game.js): false, with
 // the problem said and the game as it was, when there is none.
+/** @param {import('./game.js').GameOrProblem} made @param {string} [told] */
 function changeGame({ game, problem }, told = 'New game') {
   if (problem) {
     say(`${problem} The game is unchanged.`);
@@ -498,7 +494,7 @@ function holdGame(id) {
   held?.release();
   // Released before the browser grants it, the lock is given back as soon as it is granted.
   const hold = { name, released: false, release() { hold.released = true; } };
-  navigator.locks.request(name, () => (hold.released ? null : new Promise((release) => { hold.release = release; })))
+  navigator.locks.request(name, () => (hold.released ? null : new Promise((release) => { hold.release = () => release(undefined); })))
     .catch(() => {});
   held = hold;
 }
@@ -809,7 +805,7 @@ $('forward').addEventListener('click', () => step(1));
 $('last').addEventListener('click', () => show(Infinity));
 $('to-live').addEventListener('click', () => keepingFocus(() => show(Infinity), nextFocus));
 $('moves').addEventListener('click', (event) => {
-  const button = event.target.closest('button.move');
+  const button = buttonAt(event, 'button.move');
   if (button) show(Number(button.dataset.ply));
 });
 $('copy-pgn').addEventListener('click', () => copy(pgnOf(state.game), 'PGN'));
@@ -830,7 +826,7 @@ $('pgn-file').addEventListener('change', () => {
   loadPgn(async () => (await Promise.all(files.map(textOfFile))).join('\n\n'), 'That file holds no game.');
 });
 $('games').addEventListener('click', (event) => {
-  const button = event.target.closest('button[data-action]');
+  const button = buttonAt(event, 'button[data-action]');
   if (!button || button.getAttribute('aria-disabled') === 'true') return;
   const { action, key, id } = button.dataset;
   if (action === 'open') {
@@ -898,5 +894,6 @@ if ('serviceWorker' in navigator) {
   navigator.serviceWorker.register('sw.js').catch(() => {});  // the page works without it
 }
 
+startBoard();
 draw();
 resume();

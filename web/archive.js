@@ -96,7 +96,7 @@ export const ORDERS = {
   longest: (a, b) => b.plies - a.plies || later(a.updated, b.updated),
   shortest: (a, b) => a.plies - b.plies || later(a.updated, b.updated),
 };
-const ordered = (compare) => (a, b) => Boolean(a.unreadable) - Boolean(b.unreadable) || compare(a, b) ||
+const ordered = (compare) => (a, b) => Number(Boolean(a.unreadable)) - Number(Boolean(b.unreadable)) || compare(a, b) ||
   (a.key < b.key ? -1 : a.key > b.key ? 1 : 0);
 
 // The player's choice of games: words and moves to search for, and filters by result

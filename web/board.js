@@ -22,32 +22,44 @@ const MARK = {
   capture: { class: 'marker-capture', slice: 'markerCircle' },
 };
 
-const element = document.getElementById('board');
 const ASSETS = 'vendor/cm-chessboard/assets/';
-const look = savedLook();
-const board = new Chessboard(element, {
-  position: START_FEN,
-  assetsUrl: ASSETS,
-  // The coordinates stand in a frame around the squares: they grow with the squares and
-  // never cover a piece.
-  style: {
-    cssClass: look.board, pieces: { file: piecesFile(look.pieces) }, animationDuration: 150, borderType: BORDER_TYPE.frame,
-  },
-  extensions: [
-    { class: Markers, props: { autoMarkers: null } },
-    { class: PromotionDialog, props: { language: 'en' } },
-    { class: Arrows },
-    {
-      class: Accessibility,
-      props: {
-        language: 'en', keyboardMoveInput: true, movePieceForm: false, boardAsTable: true,
-        piecesAsList: true, brailleNotationInAlt: false,
-      },
-    },
-  ],
-});
+/** @type {HTMLElement} the page's #board, which holds the board */
+let element;
+/** @type {Chessboard} */
+let board;
 
-element.dataset.pieces = look.pieces;
+// Builds the board in the page's #board, in the look the person chose last (themes.js), with
+// the corner of its table for screen readers named, its drawing scaled to its box and its
+// promotion dialog placed over its square. The page calls it once, before anything else here.
+export function startBoard() {
+  element = document.getElementById('board');
+  const look = savedLook();
+  board = new Chessboard(element, {
+    position: START_FEN,
+    assetsUrl: ASSETS,
+    // The coordinates stand in a frame around the squares: they grow with the squares and
+    // never cover a piece.
+    style: {
+      cssClass: look.board, pieces: { file: piecesFile(look.pieces) }, animationDuration: 150, borderType: BORDER_TYPE.frame,
+    },
+    extensions: [
+      { class: Markers, props: { autoMarkers: null } },
+      { class: PromotionDialog, props: { language: 'en' } },
+      { class: Arrows },
+      {
+        class: Accessibility,
+        props: {
+          language: 'en', keyboardMoveInput: true, movePieceForm: false, boardAsTable: true,
+          piecesAsList: true, brailleNotationInAlt: false,
+        },
+      },
+    ],
+  });
+  element.dataset.pieces = look.pieces;
+  nameCornerAlways(element.querySelector('.cm-chessboard-accessibility .table'));
+  scaleAlways(element.querySelector('svg'));
+  placeDialogAlways(element.querySelector('.promotion-dialog-group'));
+}
 
 // Gives the board the look { board, pieces } (themes.js): its colours at once, its pieces once
 // their sprite has come (the board library keeps one sprite for the page, which is replaced).
@@ -68,53 +80,57 @@ export async function showLook({ board: colours, pieces }) {
 }
 
 // The board library's table of the position, for screen readers, leaves its corner cell empty:
-// a header without a name. The corner is named whenever the table is made again.
-const table = element.querySelector('.cm-chessboard-accessibility .table');
-const nameCorner = () => {
-  const corner = table.querySelector('th:empty');
-  if (corner) corner.textContent = 'Rank and file';
-};
-new MutationObserver(nameCorner).observe(table, { childList: true });
-nameCorner();
+// a header without a name. The corner is named now and whenever the table is made again.
+function nameCornerAlways(table) {
+  const nameCorner = () => {
+    const corner = table.querySelector('th:empty');
+    if (corner) corner.textContent = 'Rank and file';
+  };
+  new MutationObserver(nameCorner).observe(table, { childList: true });
+  nameCorner();
+}
 
 // The board is drawn in pixels of its size on the screen; a viewBox of the same size lets it
 // scale to any other box, as on paper, where no script runs to draw it again.
-const drawing = element.querySelector('svg');
-const frameToBox = () => {
-  const frame = drawing.querySelector('.board rect.border');
-  if (frame) drawing.setAttribute('viewBox', `0 0 ${frame.getAttribute('width')} ${frame.getAttribute('height')}`);
-};
-new MutationObserver(frameToBox).observe(drawing.querySelector('.board'), { childList: true });
-frameToBox();
+function scaleAlways(drawing) {
+  const frameToBox = () => {
+    const frame = drawing.querySelector('.board rect.border');
+    if (frame) drawing.setAttribute('viewBox', `0 0 ${frame.getAttribute('width')} ${frame.getAttribute('height')}`);
+  };
+  new MutationObserver(frameToBox).observe(drawing.querySelector('.board'), { childList: true });
+  frameToBox();
+}
 
 // The promotion dialog stands over the square its pawn goes to (the library draws it from the
 // square's middle), and is a dialog for screen readers only while it asks.
-const dialog = element.querySelector('.promotion-dialog-group');
 const DIALOG_ROLE = { role: 'dialog', 'aria-modal': 'true', 'aria-label': 'Choose the piece for your pawn' };
 let askedSquare = null;
-const placeDialog = () => {
-  const asking = dialog.childElementCount > 0;
-  for (const [name, value] of Object.entries(DIALOG_ROLE)) {
-    if (asking) dialog.setAttribute(name, value);
-    else dialog.removeAttribute(name);
-  }
-  dialog.removeAttribute('transform');
-  const drawn = dialog.querySelector('rect.promotion-dialog');
-  const square = element.querySelector(`rect[data-square="${askedSquare}"]`);
-  if (!drawn || !square) return;
-  const at = (rect) => Object.fromEntries(['x', 'y', 'width', 'height'].map((name) => [name, Number(rect.getAttribute(name))]));
-  const [box, target] = [at(drawn), at(square)];
-  const up = box.y < target.y;  // drawn upwards from the square, towards the board's middle
-  const dy = up ? target.y + target.height - (box.y + box.height) : target.y - box.y;
-  dialog.setAttribute('transform', `translate(${target.x - box.x} ${dy})`);
-};
-new MutationObserver(placeDialog).observe(dialog, { childList: true });
-placeDialog();
+function placeDialogAlways(dialog) {
+  const placeDialog = () => {
+    const asking = dialog.childElementCount > 0;
+    for (const [name, value] of Object.entries(DIALOG_ROLE)) {
+      if (asking) dialog.setAttribute(name, value);
+      else dialog.removeAttribute(name);
+    }
+    dialog.removeAttribute('transform');
+    const drawn = dialog.querySelector('rect.promotion-dialog');
+    const square = element.querySelector(`rect[data-square="${askedSquare}"]`);
+    if (!drawn || !square) return;
+    const at = (rect) => Object.fromEntries(['x', 'y', 'width', 'height'].map((name) => [name, Number(rect.getAttribute(name))]));
+    const [box, target] = [at(drawn), at(square)];
+    const up = box.y < target.y;  // drawn upwards from the square, towards the board's middle
+    const dy = up ? target.y + target.height - (box.y + box.height) : target.y - box.y;
+    dialog.setAttribute('transform', `translate(${target.x - box.x} ${dy})`);
+  };
+  new MutationObserver(placeDialog).observe(dialog, { childList: true });
+  placeDialog();
+}
 
 // The board's latest change of position, done when its pieces have stopped moving; and its
 // latest turn, done when it faces the colour last asked for.
 let moving = Promise.resolve();
 let turning = Promise.resolve();
+/** @type {import('./game.js').Colour} */
 let wantedOrientation = 'w';
 
 // Shows view's position, with its last move and a king in check (or mated) marked.
@@ -187,7 +203,7 @@ export function askForPiece(square, colour, chosen) {
   // The dialog gives the focus back to where it was once it closes; from a control below the
   // fold on a phone that would scroll the page under the person's tap. The board itself takes
   // the focus first, without scrolling, so the focus comes back to the board.
-  const svg = element.querySelector('svg[tabindex]');
+  const svg = /** @type {SVGSVGElement | null} */ (element.querySelector('svg[tabindex]'));
   if (svg && !element.contains(document.activeElement)) svg.focus({ preventScroll: true });
   askedSquare = square;
   board.showPromotionDialog(square, colour, (result) => chosen(result?.piece ? result.piece.charAt(1) : null));

@@ -3,9 +3,9 @@
 // and None; "Add the chosen games" keeps the ticked ones, Cancel (or Escape) none. The words
 // come from the PGN, so they reach the page as text only.
 
+import { $ } from './dom.js';
 import { nextTask } from './pgn.js';
 
-const $ = (id) => document.getElementById(id);
 
 // A game read from a PGN (pgn.js's playedGame) in words for the choice.
 function gameWords({ number, tags }) {
@@ -46,11 +46,12 @@ export function chooseGames(games) {
   };
   const tickAll = (value) => {
     ticked.fill(value);
-    for (const box of list.querySelectorAll('input[type="checkbox"]')) box.checked = value;
+    for (const box of list.querySelectorAll('input[type="checkbox"]')) /** @type {HTMLInputElement} */ (box).checked = value;
     tell();
   };
   list.onchange = (event) => {
-    ticked[event.target.dataset.index] = event.target.checked;
+    const box = /** @type {HTMLInputElement} */ (event.target);
+    ticked[box.dataset.index] = box.checked;
     tell();
   };
   $('pgn-choice-all').onclick = () => tickAll(true);

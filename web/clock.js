@@ -7,6 +7,15 @@
 // unless the other side cannot checkmate by any series of moves (a king alone, or with one
 // knight or one bishop): then it is a draw.
 
+/**
+ * A game's clock (all times in ms).
+ * @typedef {object} Clock
+ * @property {number} base  each side's time at the start
+ * @property {number} increment  the time a side gains after each of its moves
+ * @property {{ w: number, b: number }} left  each side's time when its clock last stopped
+ * @property {number | null} since  when the clock of the side to move started (null: stopped)
+ */
+
 const MINUTE = 60000, SECOND = 1000;
 
 // The time controls offered: minutes and seconds of increment, "5+0" and so on.
@@ -104,8 +113,8 @@ export const controlText = ({ base, increment }) => `${base / MINUTE}+${incremen
 // to move, or empty clocks (their room kept) for a game without one. ticking: whether the
 // side to move's clock runs now.
 export function drawClocks(clock, turn, now, ticking) {
-  for (const row of document.querySelectorAll('.player')) {
-    const shown = row.querySelector('.clock');
+  for (const row of /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll('.player'))) {
+    const shown = /** @type {HTMLElement} */ (row.querySelector('.clock'));
     const colour = row.dataset.colour;
     const left = clock ? timeLeft(clock, colour, ticking ? turn : null, now) : 0;
     const text = clock ? timeText(left) : '';

@@ -4,10 +4,10 @@
 //
 // Every text that comes from outside (a FEN or PGN typed or linked, the engine's lines)
 // reaches the page as text (textContent, value), never as HTML.
+import { $ } from './dom.js';
 import { isTakingMoves, showPosition } from './board.js';
 import { placementOfBoardLines } from './engine.js';
 
-const $ = (id) => document.getElementById(id);
 
 export function drawPage(view, person) {
   showPosition(view);
@@ -20,8 +20,10 @@ export function drawPage(view, person) {
   $('take-back').disabled = !view.canTakeBack;
   $('resign').disabled = view.over;
   // At either end a step button says it does nothing but keeps the focus it has.
-  for (const [id, off] of [['first', view.ply === 0], ['back', view.ply === 0], ['forward', view.ply === view.plies],
-    ['last', view.ply === view.plies]]) $(id).setAttribute('aria-disabled', String(off));
+  /** @type {Array<[string, boolean]>} */
+  const steps = [['first', view.ply === 0], ['back', view.ply === 0], ['forward', view.ply === view.plies],
+    ['last', view.ply === view.plies]];
+  for (const [id, off] of steps) $(id).setAttribute('aria-disabled', String(off));
   $('to-live').hidden = view.live;
 }
 
@@ -51,7 +53,7 @@ function drawMoves(view) {
   list.querySelector('li.result')?.remove();
   view.rows.forEach(({ number, cells }, index) => {
     const key = `${number}.${cells.map((cell) => cell?.san ?? '…').join(' ')}`;
-    const drawn = list.children[index];
+    const drawn = /** @type {HTMLElement | undefined} */ (list.children[index]);
     if (drawn?.dataset.key === key) return;
     const row = document.createElement('li');
     row.dataset.key = key;

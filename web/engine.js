@@ -41,6 +41,8 @@ export class Engine {
     this.failure = null;
     this.name = 'Morvane';  // as its "id name" line gives it, with the version
     this.searching = null;  // the AbortController of the search under way
+    /** @type {((failure: EngineFailure) => void) | null} */
+    this.onfailure = null;  // told of the engine's failure, once
     // Rejects with the failure once there is one: every wait races it.
     this.failing = new Promise((resolve, reject) => { this.rejectFailing = reject; });
     this.failing.catch(() => {});

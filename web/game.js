@@ -1,20 +1,40 @@
-// The game as one value, and every change of it as a function from one game to the next.
-// A game is { id, created, startFen, moves, person, tags, orientation, link, loadedPlies,
-// resigned, ended, shown, hints, clock, flagged }: its name in the list of games and the time
-// it began, the start position, the moves since in UCI notation, the colour the person plays
-// ('w' or 'b'), the PGN tags (without Result, SetUp and FEN, which follow from the game), the
-// colour at the board's foot, the link it was started from ('' for none), how many of its
-// moves it came with (from a PGN or a link), the colour that resigned (null: none), the end a
-// PGN gave it that its moves do not show (null, or { result, termination }: a resignation, a
-// time forfeit, a draw agreed, as the PGN's Result and Termination tags said it), the number
-// of moves shown while looking back (null: the latest position), the plies at which the
-// person asked Morvane for a hint (hint.js), in order, the game's clock (clock.js; null
-// without a time control) and the colour whose time ran out (null: none). A game value is never
-// changed, so it can be drawn, kept and compared freely.
-//
-// Each value has its line beside it: the SAN of each move and the FEN after each, made once
-// when the value is made from the one before (one move more or fewer), so that an update
-// never plays the game again from its start.
+// The game as one value, and every change of it as a function from one game to the next. A
+// game value is never changed, so it can be drawn, kept and compared freely. It carries its
+// line (the SAN of each move and the FEN after each), made once when the value is made from
+// the one before (one move more or fewer), so that no function plays the game again from its
+// start, and none has a cache to fill.
+
+/** 'w' or 'b': a side, as a FEN writes it. @typedef {'w' | 'b'} Colour */
+
+/**
+ * A game, as the page plays, draws and keeps it (recordOf: what is kept of it).
+ * @typedef {object} Game
+ * @property {string} id  its name in the list of games (newGameId)
+ * @property {string} created  the time it began, as an ISO 8601 text
+ * @property {string} startFen  the position it starts from
+ * @property {readonly string[]} moves  the moves since, in UCI notation ('e2e4', 'e7e8q')
+ * @property {readonly string[]} sans  the SAN of each of its moves ('e4', 'e8=Q+')
+ * @property {readonly string[]} fens  the FEN of the start (fens[0]) and after each move
+ * @property {Colour} person  the colour the person plays
+ * @property {Readonly<Record<string, string>>} tags  the PGN tags, without Result, SetUp and FEN (which follow from the game)
+ * @property {Colour} orientation  the colour at the board's foot
+ * @property {string} link  the link's fragment it was started from ('' for none)
+ * @property {number} loadedPlies  how many of its moves it came with (from a PGN or a link)
+ * @property {Colour | null} resigned  the colour that resigned (null: none)
+ * @property {{ result: string, termination: string } | null} ended  the end a PGN gave it that its moves do
+ *   not show (a resignation, a time forfeit, a draw agreed, as its Result and Termination tags said), or null
+ * @property {number | null} shown  the number of moves shown while looking back (null: the latest position)
+ * @property {readonly number[]} hints  the plies at which the person asked Morvane for a hint (hint.js), in order
+ * @property {import('./clock.js').Clock | null} clock  the game's clock (null: no time control)
+ * @property {Colour | null} flagged  the colour whose time ran out (null: none)
+ */
+
+/** The tab's history entry: the game's id and the number of its moves shown.
+ * @typedef {{ game: string, ply: number }} HistoryEntry */
+
+/** A change of game from the person's input: the game, or a sentence that says why there is none.
+ * @typedef {{ game: Game, problem?: undefined } | { game?: undefined, problem: string }} GameOrProblem */
+
 import { Chess, DEFAULT_POSITION } from './vendor/chess.js/chess.js';
 import { readClock, timeoutEnd } from './clock.js';
 import { OPENING_PLIES, pgnText } from './pgn.js';
@@ -33,15 +53,20 @@ const PAGE_TAGS = ['MorvanePlayer', 'MorvaneLoaded', 'MorvaneCreated', 'MorvaneH
   'MorvaneLink'];
 // The page's name for the person in the PGN files it writes (pgnFile).
 const PERSON_NAME = 'Player';
+/** @type {Record<string, Colour | null>} */
 const DECISIVE = { '1-0': 'w', '0-1': 'b', '1/2-1/2': null };
 
+/** @type {(move: { from: string, to: string, promotion?: string }) => string} */
 const uciOf = (move) => move.from + move.to + (move.promotion ?? '');
+/** @type {(colour: Colour) => Colour} */
 const other = (colour) => (colour === 'w' ? 'b' : 'w');
+/** @type {(colour: Colour) => string} */
 const colourName = (colour) => (colour === 'w' ? 'White' : 'Black');
 const colourOfName = (name) => ({ White: 'w', Black: 'b' })[name] ?? null;
 
 // Plays move (UCI, SAN or { from, to, promotion }) in chess: chess.js's move, or null when
 // it is not legal there.
+/** @param {Chess} chess @param {string | { from: string, to: string, promotion?: string }} move @returns {import('chess.js').Move | null} */
 function playIn(chess, move) {
   const form = typeof move === 'string' && UCI_MOVE.test(move)
     ? { from: move.slice(0, 2), to: move.slice(2, 4), promotion: move[4] } : move;
@@ -55,9 +80,6 @@ function playIn(chess, move) {
 function ownTags(tags) {
   return Object.fromEntries(Object.entries(tags).filter(([name]) => !DERIVED_TAGS.includes(name)));
 }
-
-// Each game value's line: { sans, fens }, fens[0] the start position.
-const lines = new WeakMap();
 
 // Plays moves from fen: the line and the moves in UCI notation, or the first move that is
 // not legal there.
@@ -74,22 +96,23 @@ function lineFrom(fen, moves) {
   return { line };
 }
 
-function lineOf(game) {
-  if (!lines.has(game)) lines.set(game, lineFrom(game.startFen, game.moves).line);
-  return lines.get(game);
-}
-
 // chess.js standing at the position after ply of the game's moves: made afresh from its FEN,
 // so it knows nothing of the moves before (the game's own functions below do).
-export const chessAt = (game, ply) => new Chess(lineOf(game).fens[ply]);
+/** @type {(game: Game, ply: number) => Chess} */
+export const chessAt = (game, ply) => new Chess(game.fens[ply]);
+/** @type {(game: Game) => boolean} */
 export const isLive = (game) => game.shown === null;
+/** @type {(game: Game) => number} */
 export const shownPly = (game) => game.shown ?? game.moves.length;
-export const sansOf = (game) => lineOf(game).sans;
-export const fenAt = (game, ply) => lineOf(game).fens[ply];
+/** @type {(game: Game) => readonly string[]} */
+export const sansOf = (game) => game.sans;
+/** @type {(game: Game, ply: number) => string} */
+export const fenAt = (game, ply) => game.fens[ply];
 
 // chess.js at the game's latest position, made once per game value. It belongs to the value:
 // read it, never move in it.
 const latest = new WeakMap();
+/** @param {Game} game @returns {Chess} */
 export function chessOf(game) {
   if (!latest.has(game)) latest.set(game, chessAt(game, game.moves.length));
   return latest.get(game);
@@ -98,8 +121,9 @@ export function chessOf(game) {
 // Whether the latest position has stood three times, the side to move and the rights the
 // same (a FEN's first four fields; chess.js names an en passant square only where a capture
 // is possible). Only the positions since the last capture or pawn move can repeat it.
+/** @param {Game} game */
 function repeated(game) {
-  const { fens } = lineOf(game);
+  const { fens } = game;
   const key = (fen) => fen.split(' ').slice(0, 4).join(' ');
   const last = key(fens.at(-1));
   const since = Number(fens.at(-1).split(' ')[4]) || 0;
@@ -110,6 +134,7 @@ function repeated(game) {
 
 // How the game has ended ({ result, winner, reason }, rules.js), or null while it goes on.
 const ends = new WeakMap();
+/** @param {Game} game @returns {import('./rules.js').End | null} */
 export function endOf(game) {
   if (!ends.has(game)) {
     const winner = game.resigned ? other(game.resigned) : null;
@@ -128,6 +153,7 @@ function givenEnd(ended) {
 }
 
 // The colour to move after the first plies moves.
+/** @param {{ startFen: string, moves?: readonly string[] }} game @param {number} [plies] @returns {Colour} */
 export function turnAfter(game, plies = game.moves.length) {
   const first = game.startFen.split(' ')[1] === 'b' ? 'b' : 'w';
   return plies % 2 ? other(first) : first;
@@ -144,6 +170,7 @@ export function newGameId(now = Date.now()) {
 // person (by default the side to move after the moves), with the board turned to orientation
 // (by default the person's colour). loadedPlies: how many of the moves it came with (all of
 // them unless told).
+/** @param {string} text @returns {GameOrProblem} */
 export function startGame(text, {
   person = null, moves = [], tags = {}, link = '', orientation = null, loadedPlies = moves.length,
   resigned = null, ended = null, id = newGameId(), created = new Date().toISOString(), hints = [], clock = null,
@@ -159,40 +186,43 @@ export function startGame(text, {
     id, created, startFen: fen, moves: line.uci, person: colour, tags: ownTags(tags),
     orientation: orientation ?? colour, link, loadedPlies: Math.min(loadedPlies, moves.length), resigned, ended,
     shown: null, hints: Array.isArray(hints) ? hints.filter(Number.isInteger) : [],
-    clock: readClock(clock), flagged: ['w', 'b'].includes(flagged) ? flagged : null,
+    clock: readClock(clock), flagged: ['w', 'b'].includes(flagged) ? flagged : null, sans: line.sans, fens: line.fens,
   };
-  lines.set(game, { sans: line.sans, fens: line.fens });
   return { game };
 }
 
 // The game after move (UCI or { from, to, promotion }) from its latest position, by either
 // side, with the move's SAN: { game, san }, or null when it is not legal there or the game
 // is over. A position looked back at stays shown.
+/** @param {Game} game @param {string | { from: string, to: string, promotion?: string }} move @returns {{ game: Game, san: string } | null} */
 export function playMove(game, move) {
   if (game.resigned || game.flagged || game.ended) return null;
   const made = playIn(new Chess(fenAt(game, game.moves.length)), move);
   if (!made) return null;
-  const line = lineOf(game);
-  const next = { ...game, moves: [...game.moves, uciOf(made)] };
-  lines.set(next, { sans: [...line.sans, made.san], fens: [...line.fens, made.after] });
+  const next = {
+    ...game, moves: [...game.moves, uciOf(made)], sans: [...game.sans, made.san], fens: [...game.fens, made.after],
+  };
   return { game: next, san: made.san };
 }
 
 // The game with its first plies moves, the latest position shown.
+/** @param {Game} game @param {number} plies @param {Partial<Game>} changes @returns {Game} */
 function cut(game, plies, changes = {}) {
-  const line = lineOf(game);
-  const next = { ...game, ...changes, moves: game.moves.slice(0, plies), shown: null };
-  lines.set(next, { sans: line.sans.slice(0, plies), fens: line.fens.slice(0, plies + 1) });
-  return next;
+  return {
+    ...game, ...changes, moves: game.moves.slice(0, plies), sans: game.sans.slice(0, plies),
+    fens: game.fens.slice(0, plies + 1), shown: null,
+  };
 }
 
 // Whether the person has a move of theirs to take back.
+/** @param {Game} game */
 export function canTakeBack(game) {
   return !game.resigned && !game.flagged && game.moves.some((move, ply) => turnAfter(game, ply) === game.person);
 }
 
 // The game back at the person's last move: the engine's reply (if any) and that move go,
 // and the latest position is shown.
+/** @param {Game} game @returns {Game} */
 export function takeBack(game) {
   if (!canTakeBack(game)) return game;
   let plies = game.moves.length;
@@ -201,6 +231,7 @@ export function takeBack(game) {
 }
 
 // The game resigned by the person, or as it was when it is already over.
+/** @param {Game} game @returns {Game} */
 export function resign(game) {
   if (endOf(game)) return game;
   return cut(game, game.moves.length, { resigned: game.person });
@@ -208,31 +239,31 @@ export function resign(game) {
 
 // The game showing the position after ply of its moves (clamped to the game), the latest
 // position as live.
+/** @param {Game} game @param {number} ply @returns {Game} */
 export function showPly(game, ply) {
   const plies = game.moves.length;
   const shown = Math.max(0, Math.min(plies, ply));
-  const next = { ...game, shown: shown === plies ? null : shown };
-  lines.set(next, lineOf(game));
-  return next;
+  return { ...game, shown: shown === plies ? null : shown };
 }
 
 // The tab's history entry for the game as shown: its name and the position shown.
+/** @type {(game: Game) => HistoryEntry} */
 export const historyEntry = (game) => ({ game: game.id, ply: shownPly(game) });
 
 // A game is one entry of the tab's history, which follows it as it changes (a move, a take
 // back, a step through its moves): the entry to put in place of current, the tab's current
 // entry, for game; null when current already says it, or names another game (whose entry it
 // stays).
+/** @param {HistoryEntry | null} current @param {Game} game @returns {HistoryEntry | null} */
 export function entryFollowing(current, game) {
   const entry = historyEntry(game);
   if (current?.game !== game.id || current.ply === entry.ply) return null;
   return entry;
 }
 
+/** @param {Game} game @returns {Game} */
 export function flipBoard(game) {
-  const next = { ...game, orientation: other(game.orientation) };
-  lines.set(next, lineOf(game));
-  return next;
+  return { ...game, orientation: other(game.orientation) };
 }
 
 // --- The game in the list, as a link and as PGN -------------------------------------------------
@@ -257,6 +288,7 @@ function movetextWords(startFen, sans) {
 // apart in the list.
 const openingText = (startFen, sans, plies) =>
   movetextWords(startFen, sans.slice(0, OPENING_PLIES)).join(' ') + (plies > OPENING_PLIES ? ' …' : '');
+/** @type {(game: Game) => string} */
 export const openingOf = (game) => openingText(game.startFen, sansOf(game), game.moves.length);
 
 // Whether tags name a player of the game.
@@ -265,11 +297,13 @@ export const namesPlayers = (tags) => ['White', 'Black'].some((name) => tags[nam
 // Whether the person has played the game (or a record of it) against Morvane: one begun on
 // the page, or one from elsewhere that they have played on or resigned. Another's game
 // loaded from a PGN is listed under its own players.
+/** @type {(game: Game) => boolean} */
 export const isPersonsGame = (game) => !namesPlayers(game.tags) || game.moves.length > game.loadedPlies ||
   game.resigned !== null;
 
 // What the page keeps of the game in the list (saved.js), with its result and first moves
 // for the list to show without playing it again.
+/** @param {Game} game */
 export function recordOf(game) {
   const {
     id, created, startFen, moves, person, tags, orientation, link, loadedPlies, resigned, ended, hints, clock, flagged,
@@ -291,35 +325,37 @@ export function gameOfRecord({
 }
 
 // The game with its clock as clock (clock.js), the same game otherwise.
+/** @param {Game} game @param {import('./clock.js').Clock} clock @returns {Game} */
 export function withClock(game, clock) {
-  const next = { ...game, clock };
-  lines.set(next, lineOf(game));
-  return next;
+  return { ...game, clock };
 }
 
 // The game once colour's time has run out, or as it was when it is already over.
+/** @param {Game} game @param {Colour} colour @returns {Game} */
 export function timeUp(game, colour) {
   if (endOf(game)) return game;
   return cut(game, game.moves.length, { flagged: colour });
 }
 
 // The game noting that the person asked for a hint at its latest position.
+/** @param {Game} game @returns {Game} */
 export function withHint(game) {
-  const next = { ...game, hints: [...game.hints, game.moves.length] };
-  lines.set(next, lineOf(game));
-  return next;
+  return { ...game, hints: [...game.hints, game.moves.length] };
 }
 
 // A game worth keeping: one with a move, or one that came from somewhere (a link, a PGN, a
 // FEN). An untouched new game is not kept, so the list holds no empty games.
+/** @type {(game: Game) => boolean} */
 export const isWorthKeeping = (game) => game.moves.length > 0 || game.link !== '' ||
   game.startFen !== START_FEN || Object.keys(game.tags).length > 0 || game.resigned !== null || game.flagged !== null;
 
 // A link's fragment for the game: its start position and moves.
+/** @type {(game: Game) => string} */
 export const linkOf = (game) => linkFragment(game.startFen, game.moves);
 
 // The game a link's fragment carries, played to its latest move by the side to move then:
 // { game }, { problem }, or null when the fragment carries no game.
+/** @param {string} hash @returns {GameOrProblem | null} */
 export function gameOfLinkFragment(hash) {
   const linked = gameOfLink(hash, LINK_MOVES);
   if (!linked) return null;
@@ -337,6 +373,7 @@ export function gameOfLinkFragment(hash) {
 }
 
 // A game from the text of the FEN box, the person playing the side to move.
+/** @param {string} text @returns {GameOrProblem} */
 export function gameOfFen(text) {
   const fen = text.trim().split(/\s+/).join(' ');
   if (!fen) return { problem: 'The FEN box is empty.' };
@@ -389,9 +426,11 @@ function pageTagsOf(game) {
 }
 
 // The game as PGN. extraTags fill in what the game's tags leave open.
+/** @param {Game} game @param {Record<string, string>} [extraTags] */
 export function pgnOf(game, extraTags = {}) {
   const end = endOf(game);
   const setUp = game.startFen === DEFAULT_POSITION ? {} : { SetUp: '1', FEN: game.startFen };
+  /** @type {Record<string, string>} */
   const tags = { ...ROSTER, Result: '*', ...setUp, ...game.tags };
   for (const [name, value] of Object.entries(extraTags)) if (/^[?.]*$/.test(tags[name] ?? '')) tags[name] = value;
   tags.Result = end?.result ?? '*';
@@ -404,6 +443,7 @@ export function pgnOf(game, extraTags = {}) {
 // The game as the text of a .pgn file: for the person's game its date (today, 'YYYY.MM.DD',
 // unless it has one) and its players (the person as "Player" and the engine by its name,
 // unless the tags name them); another's game as its PGN gave it.
+/** @param {Game} game @param {{ today: string, engineName: string }} dates */
 export function pgnFile(game, { today, engineName }) {
   if (!isPersonsGame(game)) return `${pgnOf(game)}\n`;
   const dated = /^\d{4}\.\d\d\.\d\d$/.test(game.tags.Date ?? '') ? {} : { Date: today };
@@ -451,7 +491,7 @@ export function recordOfPgn(read, { id = newGameId(), created = new Date().toISO
   if (!end && result in DECISIVE) {
     const termination = tags.Termination ?? '';
     delete tags.Termination;
-    const loser = DECISIVE[result] && other(DECISIVE[result]);
+    const loser = DECISIVE[result] ? other(DECISIVE[result]) : null;
     if (person && person === loser && termination === `${colourName(loser)} resigned`) resigned = loser;
     else if (person && ['w', 'b'].some((colour) => termination === timeRanOut(colour))) flagged = colourOfName(termination.split("'")[0]);
     else ended = { result, termination };
@@ -474,6 +514,7 @@ export function identityOf(record) {
 }
 
 // A sentence on how the game ended, for the person who played it.
+/** @param {Game} game */
 export function endText(game, end = endOf(game)) {
   const result = end.result.replace('1/2-1/2', '½–½').replace('-', '–');
   if (end.reason === 'resignation') return `You resigned: Morvane wins (${result}).`;
@@ -495,8 +536,7 @@ export function endText(game, end = endOf(game)) {
 
 // The game under a new name in the list, begun now: the moves a tab made in a game that
 // another tab has played on meanwhile are kept so, beside the other tab's.
+/** @param {Game} game @returns {Game} */
 export function asNewGame(game) {
-  const next = { ...game, id: newGameId(), created: new Date().toISOString() };
-  lines.set(next, lineOf(game));
-  return next;
+  return { ...game, id: newGameId(), created: new Date().toISOString() };
 }

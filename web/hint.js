@@ -6,12 +6,14 @@ import { playMove, shownPly } from './game.js';
 
 // The hint for game at its latest position, from the engine's answer bestmove (UCI): { id,
 // ply, move, san } (san in the game's notation), or null when the answer is no legal move there.
+/** @param {import('./game.js').Game} game @param {string} bestmove @returns {import('./state.js').Hint | null} */
 export function hintOf(game, bestmove) {
   const played = bestmove === '0000' ? null : playMove(game, bestmove);
   return played ? { id: game.id, ply: game.moves.length, move: bestmove, san: played.san } : null;
 }
 
 // Whether hint is for the position game shows: its game, at its latest move.
+/** @type {(hint: import('./state.js').Hint | null, game: import('./game.js').Game) => boolean} */
 export const isHintFor = (hint, game) => Boolean(hint) && hint.id === game.id && game.shown === null &&
   shownPly(game) === hint.ply;
 
@@ -24,6 +26,6 @@ export function drawHint({ hint, asking, mayAsk }, arrow) {
   const text = document.getElementById('hint-text');
   const words = asking ? 'Morvane is looking…' : hint ? hintWords(hint) : '';
   if (text.textContent !== words) text.textContent = words;
-  document.getElementById('hint').disabled = !mayAsk || asking;
+  /** @type {HTMLButtonElement} */ (document.getElementById('hint')).disabled = !mayAsk || asking;
   arrow(hint?.move ?? null);
 }

@@ -20,6 +20,10 @@ const FULL = 'The browser\'s storage for this page is full, so the games after t
 // NAGs) and variations were read past, and the browser's sentence when it stopped keeping
 // games (its storage full), else null. onProgress(share done, 0 to 1) follows the work;
 // choose(games), when the text holds several, gives (a promise of) those to keep.
+/**
+ * @param {string} scope @param {string} text
+ * @param {{ onProgress?: (share: number) => void, sliceMs?: number, choose?: (games: object[]) => object[] | Promise<object[]> }} [options]
+ */
 export async function importPgn(scope, text, { onProgress = () => {}, sliceMs = 12, choose = (games) => games } = {}) {
   const { games: read, problems } = await readPgnInPieces(text, { sliceMs, onProgress: (share) => onProgress(share * READING) });
   const games = read.length > 1 ? await choose(read) : read;

@@ -2,17 +2,28 @@
 // last rank becomes, a typed move, and the keys that step through the game. Each ends in one
 // of the page's actions (app.js), and only in the game it began in: a take-back or a new game
 // meanwhile drops it.
+import { $ } from './dom.js';
 import { askForPiece, clearTargets, INPUT_EVENT_TYPE, isAskingForPiece, markTargets } from './board.js';
 import { sayBesideMoveBox } from './draw.js';
 import { chessOf } from './game.js';
 import { readTypedMove } from './rules.js';
 
-const $ = (id) => document.getElementById(id);
 
-// The page's state ({ game, generation }) and actions: view(), draw(), play(move),
-// waitForPiece(move or null), showPly(ply) and step(delta). Given by listenToPerson.
+/**
+ * The page's state and actions, given by listenToPerson.
+ * @typedef {object} PageActions
+ * @property {import('./state.js').PageState} state  the page's state
+ * @property {() => import('./view.js').View} view  the page's view now
+ * @property {() => void} draw  draws the page
+ * @property {(move: { from: string, to: string, promotion?: string }) => void} play  plays the person's move
+ * @property {(move: { from: string, to: string } | null) => void} waitForPiece  holds a move to the last rank for its piece
+ * @property {(ply: number) => void} showPly  shows the position after ply moves
+ * @property {(delta: number) => void} step  steps delta moves through the game
+ */
+/** @type {PageActions} */
 let page;
 
+/** @param {PageActions} actions */
 export function listenToPerson(actions) {
   page = actions;
   $('typed-move').addEventListener('submit', (event) => {

@@ -15,6 +15,7 @@ import { dropUnkept, FULL, holdUnkept, overwrote, readStored, writeGame } from '
 
 // What of game is not kept when its item holds plies of its moves (null: there is no item),
 // as the end of a sentence.
+/** @param {import('./game.js').Game} game @param {number | null} plies */
 export function unkeptWords(game, plies) {
   if (plies === null) return 'this game is not kept';
   if (plies >= game.moves.length) return 'this game\'s latest change is not kept';

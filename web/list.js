@@ -6,11 +6,11 @@
 //
 // The list reads the browser's storage once, when the page loads; after that only the item
 // that changed (kept, deleted, put back, or changed by another tab).
+import { $ } from './dom.js';
 import { ANY, Archive } from './archive.js';
 import { readStored } from './saved.js';
 
 const PAGE = 40;  // entries drawn at first, and again each time the list is scrolled to its end
-const $ = (id) => document.getElementById(id);
 const archive = new Archive();
 const drawn = new Map();  // key: the entry's element, which knows its entry (element.entry)
 let current = null;       // the tab's game's id
@@ -104,7 +104,7 @@ function entryElement() {
       return made;
     };
     const button = (action, words) => {
-      const made = part(action, 'button');
+      const made = /** @type {HTMLButtonElement} */ (part(action, 'button'));
       made.type = 'button';
       made.dataset.action = action;
       made.textContent = words;
@@ -177,9 +177,11 @@ function fill(element, entry) {
 // The opening's name of a game whose record names none (kept before records named it): found
 // by namer(record) ('' for none, or while the table of openings is not there), for the entries
 // drawn alone, a few at a time while the page is idle, since each one plays its game again.
+/** @type {(record: object) => string} */
 let namer = () => '';
 const unnamed = new Set();
 let naming = null;
+/** @type {(work: (deadline: { timeRemaining(): number }) => void) => unknown} */
 const whenIdle = globalThis.requestIdleCallback ?? ((work) => setTimeout(() => work({ timeRemaining: () => 8 }), 50));
 
 export function nameOpenings(name) {

@@ -54,7 +54,7 @@ export function drawSides(fen, orientation, person) {
     element.dataset.colour = colour;
     element.querySelector('.player-name').textContent =
       `${colour === person ? 'You' : 'Morvane'} (${colour === 'w' ? 'White' : 'Black'})`;
-    const taken = element.querySelector('.taken');
+    const taken = /** @type {HTMLElement} */ (element.querySelector('.taken'));
     taken.textContent = text.glyphs;
     taken.setAttribute('aria-label', text.words);
     taken.title = text.words;

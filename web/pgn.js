@@ -124,7 +124,7 @@ function pgnReader() {
   const parser = new PgnParser((game) => {
     number += 1;
     const played = playedGame(game, number);
-    (played.problem ? problems : games).push(played);
+    ('problem' in played ? problems : games).push(played);
   }, () => new Map(), NaN);
   return {
     read: (piece, last) => parser.parse(piece, { stream: !last }),
@@ -135,6 +135,10 @@ function pgnReader() {
 // Reads text as PGN like readPgn, a piece at a time, giving the page back in between so that
 // it never stops answering: onProgress(share read, 0 to 1) is called after each stretch of
 // work of about sliceMs. yieldToPage waits until the page has had its turn.
+/**
+ * @param {string} text
+ * @param {{ onProgress?: (share: number) => void, sliceMs?: number, yieldToPage?: () => Promise<unknown> }} [options]
+ */
 export async function readPgnInPieces(text, { onProgress = () => {}, sliceMs = 12, yieldToPage = nextTask } = {}) {
   const reader = pgnReader();
   let at = 0, started = performance.now();

@@ -9,10 +9,12 @@ import { chessAt, turnAfter } from './game.js';
 const answers = new Map();
 
 // The plies of game at which the person moved: each is the number of moves before theirs.
+/** @type {(game: import('./game.js').Game) => number[]} */
 export const personPlies = (game) => game.moves.map((move, ply) => ply).filter((ply) => turnAfter(game, ply) === game.person);
 
 // The row of the review for the person's move after ply moves of game, Morvane's move there
 // being best (UCI): { ply, number, colour, san, best, bestSan, agrees }.
+/** @param {import('./game.js').Game} game @param {number} ply @param {string} best */
 export function rowOf(game, ply, best) {
   const [, colour, , , , number] = chessAt(game, ply).fen().split(' ');
   const san = (uci) => {
@@ -77,7 +79,7 @@ export async function review(game, { think, free, signal, progress }) {
 // Draws the review pane: nothing (null), or the rows so far of planned, done or not.
 export function drawReview(shown) {
   const summary = document.getElementById('review-summary');
-  const bar = document.getElementById('review-progress');
+  const bar = /** @type {HTMLProgressElement} */ (document.getElementById('review-progress'));
   const list = document.getElementById('review-moves');
   if (!shown) {
     summary.textContent = 'After a game, or on a game from the list: Morvane\'s move beside each of yours.';

@@ -4,6 +4,7 @@
 import { Chess, validateFen } from './vendor/chess.js/chess.js';
 
 const COLOUR_NAMES = { w: 'White', b: 'Black' };
+/** @type {(colour: string) => import('./game.js').Colour} */
 const other = (colour) => (colour === 'w' ? 'b' : 'w');
 
 // The square of colour's king in chess, or null.
@@ -156,9 +157,19 @@ function choose(candidates, promotion) {
   return { move: { from, to, promotion: promotion.toLowerCase() } };
 }
 
+/**
+ * How a game has ended.
+ * @typedef {object} End
+ * @property {string} result  the PGN result: '1-0', '0-1' or '1/2-1/2'
+ * @property {import('./game.js').Colour | null} winner  the side that won (null: a draw)
+ * @property {string} reason  why: 'checkmate', 'stalemate', 'resignation', 'time', 'result' (a PGN's), ...
+ * @property {string} [termination]  for a PGN's result, its Termination tag
+ */
+
 // How the game in chess has ended, or null while it goes on: the PGN result and the
 // reason, and who won ('w', 'b' or null for a draw). repeated: whether the position has stood
 // three times (chess.js counts only the moves it has played itself).
+/** @param {Chess} chess @param {boolean} [repeated] @returns {End | null} */
 export function gameEnd(chess, repeated = chess.isThreefoldRepetition()) {
   if (chess.isCheckmate()) {
     const winner = other(chess.turn());

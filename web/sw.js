@@ -9,21 +9,24 @@
 // A page is one build: a page that came from the cache gets every file from the cache, and
 // a page of another build than the cache's (a newer one, from the network) gets none from
 // it, so that no page runs with another build's modules or engine.
+// The worker's own scope: the page's service worker, whose events are its installing, its
+// activation and the page's requests.
+const worker = /** @type {ServiceWorkerGlobalScope} */ (/** @type {unknown} */ (self));
 const VERSION = 'unbuilt';
 const FILES = [];
-const FOLDER = new URL(self.registration.scope).pathname;
+const FOLDER = new URL(worker.registration.scope).pathname;
 const CACHE = `morvane-${FOLDER}-${VERSION}`;
 
 // Where each page (a client's id) came from: 'cache', 'this build' or 'another build'. A
 // worker started afresh knows none, and takes them as of this build.
 const pages = new Map();
 
-self.addEventListener('install', (event) => {
+worker.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
     // Past the browser's HTTP cache, which could hold an older build's files.
     await cache.addAll(['./', ...FILES].map((file) => new Request(file, { cache: 'reload' })));
-    await self.skipWaiting();
+    await worker.skipWaiting();
   })());
 });
 
@@ -35,18 +38,18 @@ function isOlderBuildHere(name) {
   return name.startsWith(prefix) && !name.slice(prefix.length).includes('/') && name !== CACHE;
 }
 
-self.addEventListener('activate', (event) => {
+worker.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
     for (const name of await caches.keys()) {
       if (isOlderBuildHere(name)) await caches.delete(name);
     }
-    await self.clients.claim();
+    await worker.clients.claim();
   })());
 });
 
-self.addEventListener('fetch', (event) => {
+worker.addEventListener('fetch', (event) => {
   const request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  if (request.method !== 'GET' || new URL(request.url).origin !== worker.location.origin) return;
   event.respondWith(request.mode === 'navigate' ? openPage(event) : pageFile(event));
 });
 

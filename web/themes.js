@@ -9,6 +9,7 @@ const scope = scopeOf(globalThis.location?.pathname ?? '/');
 
 // The look named by what is stored: { board, pieces }, each a key of BOARDS and PIECES; what
 // is unknown (nothing kept, or kept by another version of the page) is the first.
+/** @param {{ board?: string, pieces?: string }} kept @returns {{ board: string, pieces: string }} */
 export function lookOf({ board, pieces }) {
   return {
     board: Object.hasOwn(BOARDS, board ?? '') ? board : 'default',
@@ -25,8 +26,10 @@ export const piecesFile = (pieces) => `pieces/${pieces}.svg`;
 // saved look, and on a change the look is applied (apply(look)) and remembered.
 export function offerLooks(apply) {
   const look = savedLook();
-  for (const [id, names, key] of [['board-theme', BOARDS, 'board'], ['piece-set', PIECES, 'pieces']]) {
-    const select = document.getElementById(id);
+  /** @type {Array<[string, Record<string, string>, 'board' | 'pieces']>} */
+  const choices = [['board-theme', BOARDS, 'board'], ['piece-set', PIECES, 'pieces']];
+  for (const [id, names, key] of choices) {
+    const select = /** @type {HTMLSelectElement} */ (document.getElementById(id));
     select.replaceChildren(...Object.entries(names).map(([value, name]) => new Option(name, value)));
     select.value = look[key];
     select.addEventListener('change', () => {

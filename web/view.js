@@ -7,11 +7,16 @@ import {
   canTakeBack, chessAt, chessOf, endOf, endText, fenAt, isLive, pgnOf, sansOf, shownPly, turnAfter,
 } from './game.js';
 
+/** The engine as the view sees it. @typedef {{ ready: boolean, failure: string | null, thinking: boolean, promotion: boolean }} Engine */
+
 const colourName = (colour) => (colour === 'w' ? 'White' : 'Black');
 
 // The view of game while the engine is { ready, failure, thinking, promotion }: ready once it
 // has answered, failure its sentence once it has failed (else null), thinking while it
 // searches, promotion while the person's pawn waits for its piece.
+/** @typedef {ReturnType<typeof viewOf>} View  what the page shows */
+
+/** @param {import('./game.js').Game} game @param {Engine} engine */
 export function viewOf(game, engine) {
   const ply = shownPly(game), end = endOf(game);
   const shown = isLive(game) ? chessOf(game) : chessAt(game, ply);
@@ -40,6 +45,7 @@ export function viewOf(game, engine) {
 
 // The status's kind, for its colour: 'error', 'over', 'looking-back', 'starting', 'thinking'
 // (the engine's turn) or 'waiting' (for the person).
+/** @param {import('./game.js').Game} game @param {Engine} engine @param {import('./rules.js').End | null} end */
 function stateOf(game, engine, end) {
   if (engine.failure) return 'error';
   if (end) return 'over';
@@ -49,6 +55,7 @@ function stateOf(game, engine, end) {
 }
 
 // The status line's words for the game as it stands.
+/** @param {import('./game.js').Game} game @param {Engine} engine @param {import('./rules.js').End | null} end */
 function statusText(game, engine, end) {
   if (engine.failure) return engine.failure;
   if (end) return endText(game, end);
@@ -63,6 +70,7 @@ function statusText(game, engine, end) {
 
 // Why the person cannot move now, or null when they can. The words name no key, since they
 // are said wherever the person is (the board, the move box).
+/** @param {import('./game.js').Game} game @param {Engine} engine @param {import('./rules.js').End | null} end */
 function whyNoMove(game, engine, end) {
   if (engine.failure) return engine.failure;
   if (!engine.ready) return 'Morvane is still starting; your move can follow in a moment.';
@@ -77,6 +85,7 @@ function whyNoMove(game, engine, end) {
 
 // The move list as numbered rows of two cells: { number, cells }, each cell { san, ply }
 // (ply: the moves played up to and with it), or null for the gap before a first move by Black.
+/** @param {import('./game.js').Game} game */
 function moveRows(game) {
   const [, side, , , , fullmove] = game.startFen.split(' ');
   const firstIsBlack = side === 'b';
@@ -93,6 +102,7 @@ function moveRows(game) {
 
 // The words for the position shown, as stepping through the game tells them: the move it
 // follows, and at the latest move the status.
+/** @param {import('./game.js').Game} game @param {string} status */
 export function shownMoveText(game, status) {
   const ply = shownPly(game), plies = game.moves.length;
   if (ply === 0) return 'The start position.';
@@ -102,6 +112,7 @@ export function shownMoveText(game, status) {
 
 // Morvane's latest move in game ({ san, uci }), or null when it has made none there (the
 // moves a game came with are not its own).
+/** @param {import('./game.js').Game} game */
 export function lastEngineMove(game) {
   for (let ply = game.moves.length - 1; ply >= game.loadedPlies; ply--) {
     if (turnAfter(game, ply) !== game.person) return { san: sansOf(game)[ply], uci: game.moves[ply] };

@@ -7,7 +7,7 @@ import { load } from './page_modules.mjs';
 const {
   START_FEN, LINK_MOVES, asNewGame, canTakeBack, chessOf, endOf, entryFollowing, gameOfFen, gameOfLinkFragment,
   gameOfRecord, isWorthKeeping, linkOf, pgnFile, pgnOf, playMove, recordOf, recordOfPgn, resign, showPly, startGame, takeBack,
-  withHint,
+  flipBoard, timeUp, withClock, withHint,
 } = await load('game.js');
 const { readPgn } = await load('pgn.js');
 const { shownMoveText, viewOf } = await load('view.js');
@@ -30,6 +30,12 @@ test('a game starts from a position and moves in any notation, or says why not',
   assert.deepEqual(rest, {
     startFen: START_FEN, moves: ['e2e4', 'e7e5', 'g1f3'], person: 'b', tags: { Event: 'Club' }, orientation: 'b',
     link: '', loadedPlies: 3, resigned: null, ended: null, shown: null, hints: [], clock: null, flagged: null,
+    sans: ['e4', 'e5', 'Nf3'],
+    fens: [
+      START_FEN, 'rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1',
+      'rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2',
+      'rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2',
+    ],
   });
   assert.match(id, /^[0-9a-z]+-[0-9a-z]+$/);
   assert.ok(!Number.isNaN(Date.parse(created)));
@@ -245,4 +251,58 @@ test('the game\'s line: the same positions, SANs and endings as chess.js playing
   assert.equal(pgn.fen(), reference.fen(), 'its PGN reads back');
   const fromFen = started('4k3/8/8/8/8/8/8/R3K3 b Q - 3 40', { moves: ['e8d7', 'a1a7'] });
   assert.match(pgnOf(fromFen), /\[SetUp "1"\]\n\[FEN "4k3\/8\/8\/8\/8\/8\/8\/R3K3 b Q - 3 40"\]\n[^]*\n\n40\.\.\. Kd7 41\. Ra7\+ \*$/);
+});
+
+// Each game value carries its own line (its SANs and the FEN after each move): every change
+// gives a value whose line is the one chess.js finds by playing its moves from the start, so
+// no change can leave a value with the line of the game before it.
+test('every change of a game gives a value that carries its own SANs and FENs', () => {
+  const lineOf = ({ startFen, moves }) => {
+    const chess = new Chess(startFen);
+    const fens = [chess.fen()];
+    for (const move of moves) fens.push(chess.move({ from: move.slice(0, 2), to: move.slice(2, 4), promotion: move[4] }).after);
+    return { sans: chess.history(), fens };
+  };
+  const game = after(SCHOLAR.slice(0, 6), { person: 'w' });
+  const promoting = started('8/4P1k1/8/8/8/8/8/4K3 w - - 0 60', { person: 'w' });
+  const kept = (value) => gameOfRecord(JSON.parse(JSON.stringify(recordOf(value)))).game;
+  for (const [change, value] of [
+    ['a move', playMove(game, 'h5f7').game],
+    ['a promotion with check', playMove(promoting, 'e7e8q').game],
+    ['a take-back', takeBack(game)],
+    ['a take-back to the start', takeBack(after(['e2e4'], { person: 'w' }))],
+    ['a look back, then a move', playMove(showPly(game, 2), 'h5f7').game],
+    ['a resignation', resign(game)],
+    ['a flag fall', timeUp(game, 'w')],
+    ['a flip', flipBoard(game)],
+    ['a clock', withClock(game, { base: 60000, increment: 0, left: { w: 60000, b: 60000 }, since: null })],
+    ['a hint', withHint(game)],
+    ['a new name', asNewGame(game)],
+    ['kept and opened again', kept(playMove(game, 'h5f7').game)],
+    ['a link', gameOfLinkFragment(linkOf(game)).game],
+    ['a PGN', gameOfPgn(pgnOf(game)).game],
+    ['a FEN', gameOfFen('8/4P1k1/8/8/8/8/8/4K3 w - - 0 60').game],
+  ]) {
+    assert.deepEqual({ sans: value.sans, fens: value.fens }, lineOf(value), change);
+  }
+  assert.equal(playMove(promoting, 'e7e8q').game.sans[0], 'e8=Q', 'the SAN as chess.js writes it');
+});
+
+// The line is the value's own, never kept: a record holds what it held before the line was
+// part of the value, so the records kept by an earlier page (which never held one) open as
+// they did, and a record with a line in it (written by hand, or damaged) is played again.
+test('the kept record holds no line, and a record opens with the line of its moves', () => {
+  const game = after(['e2e4', 'e7e5'], { person: 'w' });
+  assert.deepEqual(Object.keys(recordOf(game)).sort(), [
+    'clock', 'created', 'ended', 'flagged', 'hints', 'id', 'link', 'loadedPlies', 'moves', 'opening', 'orientation', 'person',
+    'resigned', 'result', 'startFen', 'tags',
+  ]);
+  const older = {
+    id: 'kq1x-abcdef', created: '2026-12-01T10:00:00.000Z', startFen: START_FEN, moves: ['d2d4', 'd7d5'], person: 'w',
+    tags: {}, orientation: 'w', link: '', loadedPlies: 0, resigned: null, result: '*', opening: '1. d4 d5',
+  };
+  const opened = gameOfRecord(older).game;
+  assert.deepEqual([opened.sans, opened.fens.length, opened.hints, opened.clock], [['d4', 'd5'], 3, [], null]);
+  const damaged = gameOfRecord({ ...older, sans: ['e4', 'e5'], fens: [START_FEN] }).game;
+  assert.deepEqual([damaged.sans, damaged.fens.at(-1)], [['d4', 'd5'], opened.fens.at(-1)]);
 });
