@@ -175,9 +175,10 @@ export class Keeper {
     const id = key.slice(lockKey(this.scope, '').length);
     const item = this.items.get(id);
     const game = this.written.get(id);
+    if (!item || !game) return;
     const shown = readStored(key);
     const now = shown?.refused ? text : shown?.text ?? null;
-    if (!item || !game || now === null || !overwrote(now, item.version)) return;
+    if (now === null || !overwrote(now, item.version)) return;
     this.items.set(id, null);
     this.keepApart(game, 'This game was played on in another tab at the same moment: the moves made here are kept as a game of their own in the list.');
   }
