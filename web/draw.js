@@ -101,15 +101,34 @@ function moveCell(cell) {
   return button;
 }
 
-// Scrolls list (only the list, not the page) so that item is within it.
+// Scrolls list (only the list, not the page) so that item is within it, once the browser has
+// laid the page out for its next frame: measuring it here, between the drawing of one pane and
+// the next, would make the browser lay out the whole page once more for every move. The
+// observer gives the item's place and the list's from that layout; the latest item asked for wins.
+const asked = new WeakMap();  // list: its observer and the item to bring into view
 function keepInView(list, item) {
-  const top = item.getBoundingClientRect().top - list.getBoundingClientRect().top + list.scrollTop;
-  const bottom = top + item.offsetHeight;
-  if (bottom > list.scrollTop + list.clientHeight) {
-    list.scrollTop = Math.max(0, bottom - list.clientHeight);
-  } else if (top < list.scrollTop) {
-    list.scrollTop = top;
+  let watch = asked.get(list);
+  if (!watch) {
+    watch = { item: null, observer: new IntersectionObserver((entries) => bringIntoView(list, entries), { root: list, threshold: 1 }) };
+    asked.set(list, watch);
   }
+  if (watch.item === item) return;
+  if (watch.item) watch.observer.unobserve(watch.item);
+  watch.item = item;
+  watch.observer.observe(item);
+}
+
+// Scrolls list by what the observed item, the one last asked for, lies outside it.
+function bringIntoView(list, entries) {
+  const watch = asked.get(list);
+  const entry = entries.findLast(({ target }) => target === watch.item);
+  if (!entry) return;
+  watch.observer.unobserve(entry.target);
+  watch.item = null;
+  const { boundingClientRect: place, rootBounds: shown } = entry;
+  if (!shown || place.height === 0) return;  // the list or the item not drawn (hidden)
+  if (place.bottom > shown.bottom) list.scrollBy({ top: place.bottom - shown.bottom });
+  else if (place.top < shown.top) list.scrollBy({ top: place.top - shown.top });
 }
 
 // The PGN and FEN boxes show the game again from the next draw on, whatever was written in them.
@@ -126,7 +145,16 @@ export function say(text) {
 // scrolled into view.
 export function sayBesideMoveBox(text) {
   $('move-message').textContent = text;
-  if (text) $('move-message').scrollIntoView({ block: 'nearest' });
+  if (text) scrollIntoWindow($('move-message'));
+}
+
+// The window scrolled just enough to show element whole. Not scrollIntoView: Firefox does
+// that again after later changes of the layout, pulling the page back from where the person
+// (or a script) has scrolled it since.
+function scrollIntoWindow(element) {
+  const { top, bottom } = element.getBoundingClientRect();
+  if (bottom > innerHeight) window.scrollBy(0, Math.min(top, bottom - innerHeight));
+  else if (top < 0) window.scrollBy(0, top);
 }
 
 // Why the board took no move, in the status, which stays in view.

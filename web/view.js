@@ -61,7 +61,7 @@ function statusText(game, engine, end) {
   if (end) return endText(game, end);
   if (!isLive(game)) {
     const ply = shownPly(game);
-    return `You are looking back at ${ply ? `move ${ply} of ${game.moves.length}` : 'the start'}.`;
+    return `Looking back: ${ply ? `move ${ply} of ${game.moves.length}` : 'the start'}.`;
   }
   if (!engine.ready) return 'Starting the engine…';
   if (turnAfter(game) === game.person) return chessOf(game).inCheck() ? 'Check! Your move.' : 'Your move.';

@@ -160,7 +160,7 @@ test('the status, and why the person may not move', () => {
     ["engine's turn", after(['e2e4'], { person: 'w' }), { ...ready, thinking: true }, 'thinking', 'Morvane is thinking…', /Morvane is thinking/],
     ['not yet asked', after(['e2e4'], { person: 'w' }), ready, 'thinking', 'Morvane is to move.', /Morvane is thinking/],
     ['promotion', after([]), { ...ready, promotion: true }, 'waiting', 'Your move.', /Choose the piece/],
-    ['looking back', looking, ready, 'looking-back', /looking back/, /choose "Back to the game" \(or »\)/],
+    ['looking back', looking, ready, 'looking-back', /^Looking back: (move \d+ of \d+|the start)\.$/, /choose "Back to the game" \(or »\)/],
     ['you win', mate('w', 0), ready, 'over', 'Checkmate: you win (1–0).', /game is over/],
     ['Morvane wins', mate('b', 0), ready, 'over', 'Checkmate: Morvane wins (1–0).', /game is over/],
     ['loaded finished', mate('b', 7), ready, 'over', 'Checkmate: White wins (1–0).', /game is over/],

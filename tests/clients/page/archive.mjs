@@ -198,7 +198,8 @@ describe('The list of games as an archive', { concurrency: 3 }, () => {
           const element = item.querySelector(`.${part}`);
           return element.getClientRects().length === 1 && element.scrollHeight <= element.clientHeight + 1;
         })).every(Boolean),
-        marks: items.map((item) => item.querySelector('.mark').innerText.replace(/\s+/g, ' ')),
+        // trimmed: WebKit's innerText ends a flex item, as each part of the mark is, with a line break
+        marks: items.map((item) => item.querySelector('.mark').innerText.replace(/\s+/g, ' ').trim()),
       };
     });
     for (const scheme of ['light', 'dark']) {

@@ -259,7 +259,10 @@ describe('Beside the game', { concurrency: 2 }, () => {
     await p.page.waitForFunction(() => document.getElementById('status').dataset.state === 'over', { timeout: 10000 });
     assert.equal(await p.status(), 'Your time ran out: Morvane wins (0–1).');
     assert.match(await p.pgn(), /\[Result "0-1"\]/);
-    await p.goto('');
+    // A reload, not a visit to the address again: only Chromium takes that for a reload, while
+    // Firefox opens it as a new visit (the latest unfinished game, else a new one).
+    await p.page.reload();
+    await p.settled();
     assert.equal(await p.status(), 'Your time ran out: Morvane wins (0–1).', 'kept over a reload');
     assert.match((await p.games()).find((entry) => entry.current).text, /· 0–1 ·/);
     await p.close();

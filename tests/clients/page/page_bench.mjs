@@ -9,8 +9,12 @@
 // 4x CPU slowdown (Emulation.setCPUThrottlingRate, a phone), with the time a link of that
 // length takes to open. A benchmark, not a test: it prints figures and fails on nothing.
 //
-// Usage: node page_bench.mjs WEB-FOLDER [lengths|kept|archive]...   (tools/build-web makes the folder;
-//   without a part named, every part runs)
+// The part named profile prints instead where a typed move's time goes at 320 plies: the page's
+// functions by their own time in Chromium's sampling profiler (CDP Profiler), the layouts and
+// style computations that a script forces counted in the function that asked for them.
+//
+// Usage: node page_bench.mjs WEB-FOLDER [lengths|kept|archive|profile]...   (tools/build-web makes the
+//   folder; without a part named, every part but profile runs)
 import { Chess } from 'chess.js';
 import { keptGames } from './kept_games.mjs';
 import { Player, session, pause, site, START } from './player.mjs';
@@ -19,7 +23,7 @@ const LENGTHS = [20, 320, 2000];
 const KEPT = [0, 300, 1500];
 const RUNS = 5;
 const parts = process.argv.slice(3);
-const wants = (part) => parts.length === 0 || parts.includes(part);
+const wants = (part) => (parts.length === 0 && part !== 'profile') || parts.includes(part);
 
 // The moves (UCI) of a game of plies moves that has not ended, the person (White) to move: knights and bishops
 // wander without repeating a position three times, and every 40th ply moves a pawn, so that
@@ -66,8 +70,28 @@ async function scriptTime(cdp, action) {
   return (after - before) * 1000;
 }
 
-async function measure(plies, slowdown, kept = 0) {
-  const link = `#fen=${encodeURIComponent(START)}&moves=${longGame(plies).join(',')}`;
+// A typed move of the person's, neither a promotion nor one that ends the game, as an action:
+// until the player's turn again, the engine's move drawn to its end.
+async function typedMove(p) {
+  const chess = new Chess(await p.fen());
+  const move = chess.moves({ verbose: true }).find((m) => {
+    if (m.promotion) return false;
+    chess.move({ from: m.from, to: m.to });
+    const ok = !chess.isGameOver();
+    chess.undo();
+    return ok;
+  });
+  if (!move) throw new Error(`no quiet move for the benchmark in ${chess.fen()}`);
+  const count = await p.plies();
+  return async () => {
+    await p.type(move.lan);
+    await p.settled(count + 2);
+    await pause(400);
+  };
+}
+
+// The page at a link to a game of plies, with kept games in its storage, under a CPU slowdown.
+async function openGame(plies, slowdown, kept) {
   const p = await Player.open('', { settle: false });
   await p.page.evaluate((items) => {
     for (const [key, text] of Object.entries(items)) localStorage.setItem(key, text);
@@ -76,26 +100,16 @@ async function measure(plies, slowdown, kept = 0) {
   await cdp.send('Performance.enable');
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
   const opened = Date.now();
-  await p.goto(link);
+  await p.goto(`#fen=${encodeURIComponent(START)}&moves=${longGame(plies).join(',')}`);
   await p.settled(plies);
-  const linkMs = Date.now() - opened;
+  return { p, cdp, linkMs: Date.now() - opened };
+}
+
+async function measure(plies, slowdown, kept = 0) {
+  const { p, cdp, linkMs } = await openGame(plies, slowdown, kept);
   const typed = [], back = [], forward = [];
   for (let run = 0; run < RUNS; run++) {
-    const chess = new Chess(await p.fen());
-    const move = chess.moves({ verbose: true }).find((m) => {
-      if (m.promotion) return false;
-      chess.move({ from: m.from, to: m.to });
-      const ok = !chess.isGameOver();
-      chess.undo();
-      return ok;
-    });
-    if (!move) throw new Error(`no quiet move for the benchmark in ${chess.fen()}`);
-    const count = await p.plies();
-    typed.push(await scriptTime(cdp, async () => {
-      await p.type(move.lan);
-      await p.settled(count + 2);
-      await pause(400);  // the engine's move drawn to its end
-    }));
+    typed.push(await scriptTime(cdp, await typedMove(p)));
     back.push(await scriptTime(cdp, async () => {
       await p.page.click('#back');
       await pause(400);
@@ -129,6 +143,38 @@ if (wants('kept')) {
       console.log(`  ${slowdown}x CPU, ${String(kept).padStart(5)} games kept: typed move ${typed.toFixed(1).padStart(6)}`);
     }
   }
+}
+// The functions of the page and the browser (by their own time, ms per move) over RUNS typed
+// moves at 320 plies, at full speed, the first move (which makes the sound's AudioContext) left out.
+async function profileTypedMoves() {
+  const { p, cdp } = await openGame(320, 1, 0);
+  await (await typedMove(p))();
+  await cdp.send('Profiler.enable');
+  await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
+  const own = new Map();
+  for (let run = 0; run < RUNS; run++) {
+    const action = await typedMove(p);
+    await cdp.send('Profiler.start');
+    await action();
+    const { profile } = await cdp.send('Profiler.stop');
+    const frames = new Map(profile.nodes.map(({ id, callFrame }) => [id, callFrame]));
+    profile.samples.forEach((id, index) => {
+      const { functionName, url, lineNumber } = frames.get(id);
+      if (['(idle)', '(program)', '(root)'].includes(functionName)) return;
+      const name = `${functionName || '(anonymous)'} ${url ? `${url.split('/').pop()}:${lineNumber + 1}` : '(browser)'}`;
+      own.set(name, (own.get(name) ?? 0) + (profile.timeDeltas[index] ?? 0) / 1000 / RUNS);
+    });
+  }
+  await p.close();
+  return [...own].sort((a, b) => b[1] - a[1]);
+}
+
+if (wants('profile')) {
+  const functions = await profileTypedMoves();
+  const total = functions.reduce((sum, [, ms]) => sum + ms, 0);
+  console.log(`a typed move at 320 plies, 1x CPU: ${total.toFixed(1)} ms sampled in all; the functions by their own time ` +
+    '(ms per move, the profiler\'s cost included)');
+  for (const [name, ms] of functions.slice(0, 15)) console.log(`  ${ms.toFixed(2).padStart(6)}  ${name}`);
 }
 // With 5,000 games kept: the page's load until its list is drawn (wall ms, and its script ms),
 // then the script time of each change of the list's choice until the list is drawn again (the

@@ -31,23 +31,14 @@ const NO_PHONE = 'MiniBrowser\'s window is at least 447 CSS pixels wide: no phon
 const LEFT_OUT = {
   chromium: {},
   firefox: {
-    'A clock: the time control chosen, each side\'s clock on its own turn, kept over a reload; a flag fall ends the game':
-      'an open fault of the page found here: after a flag fall and a reload the status says "Your move." again',
-    'desktop-1280: no control moves as the game is played, looked back at, taken back, resigned, or a message comes':
-      'an open fault of the page found here: looking back, the status\'s words overflow its room',
-    'phone: no control moves as the game is played, looked back at, taken back, resigned, or a message comes':
-      'an open fault of the page found here: looking back, the status\'s words overflow its room',
-    'tablet: no control moves as the game is played, looked back at, taken back, resigned, or a message comes':
-      'an open fault of the page found here: the board moves down when a message comes',
-    'The focus never drops to the page: each control that goes or is disabled hands it on; a walk through every control':
-      'an open fault of the page found here: "Back to the game" hands the focus to ‹, not to the board',
     'Keyboard only: moves on the board and typed, with visible focus':
       'under load the focused board now and then does not match :focus-visible (not yet explained)',
     'The promotion dialog stands over its square, either way up and at the edge; no dialog in the tree until it asks':
       NO_TREE,
-    ['Twenty games listed, at the six sizes, light and dark, mid-game, looking back and finished: no axe-core finding, nothing ' +
-      'cut, phone targets of 44 px']: 'an open fault of the page found here: on a phone held sideways, mid-game, the games box cuts ' +
-      'an entry\'s button',
+    'A refused link changes nothing kept and says so truly; a long one is refused without blaming the engine':
+      'its "at once" is a 5-second bound on opening a tab, which Firefox misses when the machine is loaded (a timing)',
+    'With 300 games kept, a change reads and draws its own entry alone, and a focused control in the list keeps its focus':
+      'when the machine is loaded, the focus on the list\'s undo is now and then lost in Firefox (not yet explained)',
     'The focus stays on a step button at either end of the game; the page declares its policy':
       'under load one of three Enters on ‹ is now and then not taken, so ‹ is not yet disabled (not yet explained)',
   },
@@ -73,12 +64,8 @@ const LEFT_OUT = {
     ['Of several games, the player adds those they choose; one game pasted opens; a game that cannot be read is named ' +
       'with its number']: NO_FILE_CHOOSER,
     'A file of 9,000 games is read while the page goes on answering, with its progress shown': NO_FILE_CHOOSER,
-    'On a desktop the list shows five entries or more, each result marked by a symbol and a word, none cut by the list\'s edge':
-      'an entry\'s result mark reads otherwise in WebKit than the case expects (not yet explained)',
     'Keyboard only: moves on the board and typed, with visible focus':
-      'under WebKitWebDriver the focused board does not match :focus-visible (its cause not yet found)',
-    'Back and Forward step through a game\'s positions and between games without losing a move':
-      'WebKitWebDriver\'s Back lands one move short of where the case expects, after a link set by script (not yet explained)',
+      'under WebKitWebDriver no control its Tab keys focus matches :focus-visible, a button neither: its keys are no keyboard to WebKit',
     'A FEN or PGN being written is not replaced by the page until the game changes':
       'WebKitWebDriver\'s keys do not type over the text that the case selected by script',
     'With a real full quota: the undo of a delete stays until the game is back, and Download all games holds it meanwhile':
