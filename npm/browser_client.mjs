@@ -53,12 +53,15 @@ function newWorker(address, name) {
 }
 
 // Calls gone() once the worker has let its lock go, if it took one; signal gives up the watch.
+// Resolves once the watch is set, which start() waits for: asked later, the browser could find
+// the lock free because the worker had already gone (told to by a call made in between), and
+// the watch would take that for a worker that holds no lock and never call gone().
 async function watchLock(name, signal, gone) {
   const locks = globalThis.navigator?.locks;
   if (!locks || name === 'morvane') return;
   // Taken at once: the worker holds no lock (a morvane.worker.js that takes none, say).
   const held = await locks.request(name, { ifAvailable: true }, (lock) => lock === null);
-  if (held) await locks.request(name, { signal }, gone);
+  if (held) locks.request(name, { signal }, gone).catch(() => {});
 }
 
 /**
@@ -94,8 +97,7 @@ export function start(options = {}) {
         client.hearLine(data);
       } else if (data?.ready) {
         running = true;
-        watchLock(name, watch.signal, () => stop(1)).catch(() => {});
-        resolve(client.engine);
+        watchLock(name, watch.signal, () => stop(1)).catch(() => {}).then(() => resolve(client.engine));
       } else if (data && 'exit' in data) {
         stop(data.exit);
       } else if (data && 'failed' in data) {

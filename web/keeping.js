@@ -12,7 +12,7 @@
 // kept, and writes it again at the next change and whenever room may have been made.
 import { sansOf, turnAfter } from './game.js';
 import { recordOf } from './records.js';
-import { dropUnkept, FULL, holdUnkept, overwrote, writeGame } from './saved.js';
+import { dropUnkept, FULL, holdUnkept, overwrote, readStored, writeGame } from './saved.js';
 
 // What of game is not kept when its item holds plies of its moves (null: there is no item),
 // as the end of a sentence.
@@ -167,14 +167,19 @@ export class Keeper {
     return [...this.unkept.values()].map(({ game }) => game);
   }
 
-  // Another tab changed the item key to text (a storage event): when it wrote without having
-  // seen this tab's own last write of that game, that write is in no item, so its moves are
-  // kept as a game of their own now.
+  // Another tab changed the item key to text (a storage event): when the item as this tab sees
+  // it now was written without its writer having seen this tab's own last write of that game,
+  // that write is in no item, so its moves are kept as a game of their own now. The item as it
+  // stands decides, not the event's text: an event may come late, after this tab's own later
+  // write has replaced what it tells of, and that write holds this tab's moves.
   changedElsewhere(key, text) {
     const id = key.slice(lockKey(this.scope, '').length);
     const item = this.items.get(id);
     const game = this.written.get(id);
-    if (!item || !game || text === null || !overwrote(text, item.version)) return;
+    if (!item || !game) return;
+    const shown = readStored(key);
+    const now = shown?.refused ? text : shown?.text ?? null;
+    if (now === null || !overwrote(now, item.version)) return;
     this.items.set(id, null);
     this.keepApart(game, 'This game was played on in another tab at the same moment: the moves made here are kept as a game of their own in the list.');
   }

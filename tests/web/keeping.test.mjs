@@ -101,3 +101,67 @@ test('two tabs playing on in one game: each one\'s moves kept, the later\'s as a
   assert.match(d.told[0], /deleted in another tab .* kept again, with every move/);
   assert.deepEqual(readGame(scope, game.id).record.moves, ['c2c4', 'e7e5', 'g1f3']);
 });
+
+// Two tabs on one game, each with its own copy of the storage, as browsers keep one for each
+// tab's process: a tab sees its own writes at once, the other's a moment later with their
+// storage events, and its own write keeps its place in its copy over an older one of the other
+// tab's shown late. Each step is [tab, moves played on from the opening] or ['show', tab]: the
+// next write of the other tab reaches it. At the end every write reaches every tab. Whatever
+// the order, each tab's moves are kept exactly once, and one tab says so.
+test('two tabs with their own late copies of the storage: every move kept once, whatever the order', () => {
+  const schedules = [
+    // A's second write replaces B's unseen; B's write reaches A only after that.
+    [['a', ['g1f3']], ['b', ['d2d4']], ['a', ['g1f3', 'b8c6']], ['show', 'b'], ['show', 'b'], ['show', 'a']],
+    // B's write reaches A before A's second write.
+    [['a', ['g1f3']], ['b', ['d2d4']], ['show', 'a'], ['a', ['g1f3', 'b8c6']]],
+    // B sees A's write before it writes.
+    [['a', ['g1f3']], ['show', 'b'], ['b', ['d2d4']], ['a', ['g1f3', 'b8c6']]],
+  ];
+  for (const [index, schedule] of schedules.entries()) {
+    globalThis.sessionStorage = storage();
+    const writes = [];  // every write in the browser's order: { side, key, text }
+    const opening = gameWith(['e2e4', 'e7e5']);
+    const tabs = {};
+    for (const side of ['a', 'b']) {
+      const t = { told: [], view: storage(), shown: 0, game: opening };
+      t.keeper = new Keeper(scope, {
+        ownMoves: (game) => { t.game = asNewGame(game); return t.game; },
+        say: (sentence) => t.told.push(sentence),
+        changed() {},
+      });
+      tabs[side] = t;
+    }
+    const other = (side) => (side === 'a' ? 'b' : 'a');
+    // Runs use(tab) in the tab side, its writes going to the browser.
+    const inTab = (side, use) => {
+      const t = tabs[side];
+      globalThis.localStorage = t.view;
+      const before = new Map(t.view.items);
+      use(t);
+      for (const [key, text] of t.view.items) if (before.get(key) !== text) writes.push({ side, key, text });
+    };
+    const keep = (side, moves) => inTab(side, (t) => t.keeper.keep({ ...t.game, moves: [...opening.moves, ...moves] }));
+    const show = (side) => {
+      const t = tabs[side];
+      const theirs = writes.map((write, at) => ({ ...write, at })).filter((write) => write.side === other(side));
+      const { key, text, at } = theirs[t.shown++];
+      const ownLater = writes.slice(at).some((write) => write.side === side && write.key === key);
+      if (!ownLater) t.view.items.set(key, text);
+      inTab(side, () => t.keeper.changedElsewhere(key, text));
+    };
+    keep('a', []);
+    show('b');
+    tabs.b.keeper.opened(opening.id, { version: versionOf(readGame(scope, opening.id).record), plies: 2 });
+    for (const [first, second] of schedule) {
+      if (first === 'show') show(second);
+      else keep(first, second);
+    }
+    const unshown = (side) => writes.filter((write) => write.side === other(side)).length > tabs[side].shown;
+    while (unshown('a') || unshown('b')) for (const side of ['a', 'b']) if (unshown(side)) show(side);
+    const kept = new Map(writes.map(({ key, text }) => [key, text]));
+    const lines = [...kept.values()].map((text) => JSON.parse(text).moves.join(' ')).sort();
+    assert.deepEqual(lines, ['e2e4 e7e5 d2d4', 'e2e4 e7e5 g1f3 b8c6'], `schedule ${index + 1}: each tab's moves, once`);
+    const told = [...tabs.a.told, ...tabs.b.told];
+    assert.equal(told.length, 1, `schedule ${index + 1}: one tab says so: ${told}`);
+  }
+});

@@ -106,9 +106,13 @@ describe('The list of games as an archive', { concurrency: 3 }, () => {
     assert.deepEqual(await watched(before), { reads: [key], touched: [key], changed: [key] },
       'a move: no other game read or drawn again');
     // Deleted from the keyboard, an entry hands the focus to the Undo beside the list.
-    await a.page.focus(`#games li[data-key="${(await entries(a))[2].key}"] button[data-action="delete"]`);
+    const deleted = (await entries(a))[2].key;
+    await a.page.focus(`#games li[data-key="${deleted}"] button[data-action="delete"]`);
     await a.page.keyboard.press('Enter');
-    assert.equal(await a.page.evaluate(() => document.activeElement.id), 'undo-delete');
+    // press() promises the key sent, not its click handled: the delete is awaited first.
+    await a.page.waitForFunction((key) => !document.querySelector(`#games li[data-key="${key}"]`), { timeout: 5000 }, deleted);
+    assert.equal(await a.page.evaluate(() => document.activeElement.id ||
+      `${document.activeElement.tagName} ${document.activeElement.dataset.action ?? ''}`), 'undo-delete');
     assert.equal(await countText(a), '300 games.', 'the game played here in, one deleted');
     await a.close();
   });

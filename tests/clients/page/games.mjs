@@ -166,9 +166,13 @@ describe('The list of games', { concurrency: 3 }, () => {
       [`#fen=${encodeURIComponent(START)}&moves=${moves(50000)}`, /holds [\d,]+ moves or more; the page opens links of up to 2,000 moves/],
     ]) {
       const kept = await a.storedItems();
-      const started = Date.now();
-      const b = await a.tab(hash);
-      assert.ok(Date.now() - started < 5000, 'at once');
+      const b = await a.tab(hash, { settle: false });
+      // Said as the page starts, not after a wait on the engine: before its start could time out
+      // (20 s from its creation, which comes after the page's time origin).
+      const saidAt = await b.page.waitForFunction(() => document.getElementById('message').textContent
+        .startsWith('That link could not be opened') && performance.now(), { timeout: 60000 });
+      assert.ok(await saidAt.jsonValue() < 20000, 'refused before the engine could time out');
+      await b.settled();
       assert.match(await b.message(), said, hash.slice(0, 60));
       assert.match(await b.message(), /^That link could not be opened: .* Nothing kept has changed\.$/);
       assert.doesNotMatch(await b.status(), /did not start/);

@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe } from 'node:test';
 import { Chess } from 'chess.js';
-import { Player, screenshots, served, START, webFolder } from './player.mjs';
+import { pause, Player, screenshots, served, START, webFolder } from './player.mjs';
 import { test } from '../support/browser.mjs';
 
 // A screenshot for a person to look at, in the screenshot folder.
@@ -197,22 +197,33 @@ describe('What the page keeps and plays', { concurrency: 3 }, () => {
       await a.settled(2);
       const id = await a.page.$eval('#games li[aria-current] button[data-action="download"]', (button) => button.dataset.id);
       await b.page.bringToFront();
-      await b.page.click(`#games button[data-action="open"][data-id="${id}"]`);
+      await b.press(`#games button[data-action="open"][data-id="${id}"]`);
       await b.settled(2);
       await typeAtOnce([[a, 'Nf3'], [b, 'd4']]);
       for (const tab of [a, b]) {  // a tab in the background draws no animation, so it never settles
         await tab.page.bringToFront();
         await tab.settled(4);
       }
-      const lines = (await kept(a)).map((record) => record.moves.slice(2, 3).join()).filter(Boolean);
-      for (const [tab, move] of [[a, 'g1f3'], [b, 'd2d4']]) {
+      // A tab sees the other's write a moment late, and a tab whose write was replaced unseen
+      // learns it from the storage event, which under load may come after both boards settled:
+      // so the list is read once both moves are in it and one tab has said so (or after a while).
+      const moves = ['g1f3', 'd2d4'];
+      const said = (text) => /played on in another tab/.test(text);
+      let lines, messages;
+      for (let tries = 0; tries < 50; tries++) {
+        lines = (await kept(a)).map((record) => record.moves.slice(2, 3).join()).filter(Boolean);
+        messages = [await a.message(), await b.message()];
+        const count = (move) => lines.filter((line) => line === move).length;
+        if (moves.every((move) => count(move) > round) && messages.some(said)) break;
+        await pause(100);
+      }
+      for (const [tab, move] of [[a, moves[0]], [b, moves[1]]]) {
         const shown = await tab.page.$eval('#moves', (list) => list.dataset.plies);
         assert.equal(shown, '4');
         assert.ok(lines.filter((line) => line === move).length === round + 1, `round ${round + 1}: ${move} is kept`);
       }
-      const messages = [await a.message(), await b.message()];
-      if (messages.some((text) => /played on in another tab/.test(text))) forked += 1;
-      assert.ok(messages.filter((text) => /played on in another tab/.test(text)).length === 1, `one tab says so: ${messages}`);
+      if (messages.some(said)) forked += 1;
+      assert.ok(messages.filter(said).length === 1, `one tab says so: ${messages}`);
     }
     assert.equal(forked, ROUNDS);
     await b.close();
@@ -315,7 +326,7 @@ describe('What the page keeps and plays', { concurrency: 3 }, () => {
       new MutationObserver(() => window.statuses.push(document.getElementById('status-text').textContent))
         .observe(document.getElementById('status'), { subtree: true, childList: true, characterData: true });
     });
-    await p.page.click('#games li:not([aria-current]) button[data-action="open"]');
+    await p.press('#games li:not([aria-current]) button[data-action="open"]');
     await p.settled(2);
     const statuses = await p.page.evaluate(() => window.statuses);
     assert.ok(statuses.every((status) => !/resigned/.test(status)), `no "You resigned" on the way: ${statuses}`);
@@ -328,7 +339,7 @@ describe('What the page keeps and plays', { concurrency: 3 }, () => {
     await p.settled(0);
     await p.page.reload();
     await p.settled(0);
-    await p.page.click('#games button[data-action="open"][data-id="copied"]');
+    await p.press('#games button[data-action="open"][data-id="copied"]');
     await p.settled(item.moves.length);
     const copied = new Chess();
     for (const move of item.moves) copied.move({ from: move.slice(0, 2), to: move.slice(2, 4), promotion: move[4] });

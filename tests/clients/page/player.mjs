@@ -8,6 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import zlib from 'node:zlib';
+import { Chess } from 'chess.js';
 import { launch, serve, watch } from '../support/browser.mjs';
 import { seededRandom } from '../support/random.mjs';
 
@@ -16,6 +17,18 @@ export const START = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
 export const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
 export const random = seededRandom(20261214);
+
+// Whether move, played in the position of game (chess.js), leaves the other side a mate in one.
+function allowsMate(game, move) {
+  const after = new Chess(game.fen());
+  after.move(move);
+  return after.moves({ verbose: true }).some((reply) => {
+    after.move(reply);
+    const mate = after.isCheckmate();
+    after.undo();
+    return mate;
+  });
+}
 export const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The folders being served: the page's at the root; a case may swap it for another build of
@@ -190,6 +203,19 @@ export class Player {
     await pause(gap);
   }
 
+  // Clicks the middle of the element that selector names, where it is drawn at that moment, as
+  // a person's click lands. The list fills its entries in again as each game's write lands,
+  // which under load may come between puppeteer's finding an element and its click of it
+  // (which then fails with "Node is detached from document").
+  async press(selector) {
+    const { x, y } = await this.page.$eval(selector, (element) => {
+      element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+      const box = element.getBoundingClientRect();
+      return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    });
+    await this.page.mouse.click(x, y);
+  }
+
   // Plays the person's move by clicking its squares (and the piece in the promotion
   // dialog), then follows the engine's reply in reference.
   async play(reference, move) {
@@ -229,11 +255,15 @@ export class Player {
     stats.checks += 1;
   }
 
-  // Plays seeded random legal moves for the person (preferring the special ones).
+  // Plays seeded random legal moves for the person, none that lets Morvane mate at once: the
+  // cases share one random source and run side by side, so a game's moves differ from run to
+  // run, and a quick mate would end a game that a case goes on playing.
   async playRandomly(reference, moves) {
     for (let i = 0; i < moves && !reference.isGameOver(); i++) {
       const legal = reference.moves({ verbose: true });
-      await this.play(reference, legal[random(legal.length)]);
+      const safe = legal.filter((move) => !allowsMate(reference, move));
+      const choice = safe.length ? safe : legal;
+      await this.play(reference, choice[random(choice.length)]);
     }
   }
 
