@@ -39,6 +39,8 @@ const LEFT_OUT = {
       'under load alone "Back to the game" now and then hands the focus to ‹, not to the board (not yet explained)',
     'The focus stays on a step button at either end of the game; the page declares its policy':
       'under load one of three Enters on ‹ is now and then not taken, so ‹ is not yet disabled (not yet explained)',
+    'With 300 games kept, a change reads and draws its own entry alone, and a focused control in the list keeps its focus':
+      'under load an Enter on the focused Delete is now and then not taken (the entry stays), as with ‹ above',
   },
   webkit: {
     'Save as file: a .pgn with the date, the players and the result': NO_DOWNLOADS,

@@ -329,8 +329,10 @@ const target = [found]`, fn, args);
     const until = Date.now() + timeout;
     const source = fn.toString();
     for (;;) {
-      const value = await this.script('const target = []', `async (...a) => Boolean(await (${source})(...a))`, args);
-      if (value) return true;
+      // A number or text comes back as it is, for jsonValue(); anything else only as truthy.
+      const value = await this.script('const target = []', `async (...a) => { const v = await (${source})(...a); ` +
+        'return typeof v === \'number\' || typeof v === \'string\' ? v : Boolean(v); }', args);
+      if (value) return { jsonValue: async () => value };
       if (Date.now() > until) {
         const error = new Error(`Waiting failed: ${timeout}ms exceeded`);
         error.name = 'TimeoutError';
