@@ -43,7 +43,8 @@ export function update(page, game, told, { kept = false, undoable = false } = {}
 }
 
 // What belongs to the game as it was goes: a search under way is given up, and the promotion
-// dialog, the messages and the engine's panes go now.
+// dialog, the messages and the engine's panes go now. An engine that failed stays said: its
+// failure may come before the tab's first game is opened.
 /** @param {Page} page */
 export function startAfresh(page) {
   const { state } = page;
@@ -58,7 +59,7 @@ export function startAfresh(page) {
   state.hinting = false;
   stopReview(page);
   dropMoveInput();
-  say('');
+  say(page.engine.failure?.message ?? '');
   showSearch(null);
   showEngineBoard(null);
   statusOfChange();
