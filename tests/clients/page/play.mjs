@@ -8,7 +8,7 @@ import path from 'node:path';
 import { describe } from 'node:test';
 import { Chess } from 'chess.js';
 import { keptGames } from './kept_games.mjs';
-import { axePath, pause, Player, random, screenshots, site, START, stats } from './player.mjs';
+import { axePath, pause, Player, random, screenshots, site, SIZES, START, stats } from './player.mjs';
 import { test } from '../support/browser.mjs';
 
 describe('Playing', { concurrency: 3 }, () => {
@@ -537,10 +537,7 @@ describe('Playing', { concurrency: 3 }, () => {
     const reference = new Chess();
     reference.loadPgn(opening);
     await p.playRandomly(reference, 2);
-    // 200% zoom of a 1280x900 window is a 640x450 window of CSS pixels, each two device pixels.
-    const sizes = [[1920, 1080, 'desktop-1920'], [1280, 900, 'desktop-1280'], [768, 1024, 'tablet'],
-      [390, 844, 'phone'], [844, 390, 'phone-landscape'], [640, 450, 'desktop-1280-zoom-200', 2]];
-    for (const [width, height, name, deviceScaleFactor = 1] of sizes) {
+    for (const [width, height, name, deviceScaleFactor = 1] of SIZES) {
       await p.page.setViewport({ width, height, deviceScaleFactor });
       await p.page.evaluate(() => window.scrollTo(0, 0));
       await pause(500);
@@ -580,7 +577,7 @@ describe('Playing', { concurrency: 3 }, () => {
     await p.resign();
     await p.loadPgn('[Event "Club"]\n\n1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0');
     await p.settled(7);
-    for (const [width, height, name, deviceScaleFactor = 1] of sizes) {
+    for (const [width, height, name, deviceScaleFactor = 1] of SIZES) {
       await p.page.setViewport({ width, height, deviceScaleFactor });
       await p.page.evaluate(() => window.scrollTo(0, 0));
       await pause(300);

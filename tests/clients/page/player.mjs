@@ -18,6 +18,12 @@ export const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.
 
 export const random = seededRandom(20261214);
 
+// The page's six sizes: desktops, a tablet held upright, a phone both ways, and 200% zoom of a
+// 1280x900 window (a 640x450 window of CSS pixels, each two device pixels).
+export const SIZES = [[1920, 1080, 'desktop-1920'], [1280, 900, 'desktop-1280'], [768, 1024, 'tablet'],
+  [390, 844, 'phone'], [844, 390, 'phone-landscape'], [640, 450, 'desktop-1280-zoom-200', 2]];
+export const viewportOf = ([width, height, , deviceScaleFactor = 1]) => ({ width, height, deviceScaleFactor });
+
 // Whether move, played in the position of game (chess.js), leaves the other side a mate in one.
 function allowsMate(game, move) {
   const after = new Chess(game.fen());

@@ -10,14 +10,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe } from 'node:test';
 import { Chess } from 'chess.js';
-import { axePath, pause, pdfPages, Player, screenshots, START } from './player.mjs';
+import { axePath, pause, pdfPages, Player, screenshots, SIZES, START, viewportOf } from './player.mjs';
 import { test } from '../support/browser.mjs';
 
-// The page's six sizes: desktops, a tablet held upright, a phone both ways, and 200% zoom of a
-// 1280x900 window (a 640x450 window of CSS pixels, each two device pixels).
-const SIZES = [[1920, 1080, 'desktop-1920'], [1280, 900, 'desktop-1280'], [768, 1024, 'tablet'],
-  [390, 844, 'phone'], [844, 390, 'phone-landscape'], [640, 450, 'desktop-1280-zoom-200', 2]];
-const viewportOf = ([width, height, , deviceScaleFactor = 1]) => ({ width, height, deviceScaleFactor });
 const RUY_LOPEZ = ['e4', 'e5', 'Nf3', 'Nc6', 'Bb5', 'a6', 'Ba4', 'Nf6'];
 const linkOf = (sans, fen = START) => {
   const chess = new Chess(fen);
