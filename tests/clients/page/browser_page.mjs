@@ -1,27 +1,27 @@
 // The page to play Morvane, in the browser that MORVANE_BROWSER names (support/browser.mjs), used as a player uses it, under
-// Node.js's own test runner: playing (play.mjs), the list of games (games.mjs, archive.mjs), what is heard
-// and seen beside the game (heard.mjs), the players' material, the opening, the hint, the review,
-// the clock and the themes (beside.mjs), the page as a site serves it (site.mjs), a page that
-// stays still under a finger and forgives (still.mjs), and PGN in and out (pgn.mjs). The
-// harness, with its checks after every move, is player.mjs. Screenshots at six sizes, light and dark, are left in SCREENSHOT-FOLDER for a
-// person to look at.
+// Node.js's own test runner, in two parts that ctest runs side by side, each in a browser of its own:
+// - game: playing (play.mjs), what is heard and seen beside the game (heard.mjs), and the players'
+//   material, the opening, the hint, the review, the clock and the themes (beside.mjs);
+// - site: the list of games (games.mjs, archive.mjs), the page as a site serves it (site.mjs),
+//   what it keeps and plays (integrity.mjs), a page that stays still under a finger and forgives
+//   (still.mjs), and PGN in and out (pgn.mjs).
+// The harness, with its checks after every move, is player.mjs. Screenshots at six sizes, light and dark, are left in
+// SCREENSHOT-FOLDER for a person to look at.
 //
-// Usage: node browser_page.mjs WEB-FOLDER SCREENSHOT-FOLDER
-//   (node --test-name-pattern=PART browser_page.mjs ... runs the cases whose names match)
+// Usage: node browser_page.mjs WEB-FOLDER SCREENSHOT-FOLDER [game|site]   (both parts without a name)
+//   (node --test-name-pattern=PATTERN browser_page.mjs ... runs the cases whose names match)
 import { after } from 'node:test';
 import { session, openContexts, site, stats } from './player.mjs';
 
-await import('./play.mjs');
-await import('./games.mjs');
-await import('./archive.mjs');
-await import('./heard.mjs');
-await import('./beside.mjs');
-await import('./site.mjs');
-await import('./integrity.mjs');
-await import('./still.mjs');
-// Last: its file of 9,000 games loads the browser more than any other case, which would make
-// the timing of the cases after it another than theirs.
-await import('./pgn.mjs');
+const PARTS = {
+  game: ['./play.mjs', './heard.mjs', './beside.mjs'],
+  // pgn.mjs last: its file of 9,000 games loads the browser more than any other case, which
+  // would make the timing of the cases after it another than theirs.
+  site: ['./games.mjs', './archive.mjs', './site.mjs', './integrity.mjs', './still.mjs', './pgn.mjs'],
+};
+const part = process.argv[4];
+if (part !== undefined && !(part in PARTS)) throw new Error(`browser_page.mjs: no part "${part}" (${Object.keys(PARTS).join(', ')})`);
+for (const file of part ? PARTS[part] : [...PARTS.game, ...PARTS.site]) await import(file);
 
 after(async () => {
   for (const context of openContexts) {
