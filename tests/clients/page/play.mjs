@@ -248,12 +248,29 @@ describe('Playing', { concurrency: 3 }, () => {
 
   test('Fast clicks on Flip board all count', async () => {
     const p = await Player.open();
-    const a1AtBottom = async () => (await p.squareBox('a1')).y > (await p.squareBox('a8')).y;
+    // Whether a1 is at the board's foot, read in one go; null while the board is being drawn.
+    const a1AtBottom = () => p.page.evaluate(() => {
+      const [a1, a8] = ['a1', 'a8'].map((square) => document.querySelector(`#board rect[data-square="${square}"]`));
+      return a1 && a8 ? a1.getBoundingClientRect().y > a8.getBoundingClientRect().y : null;
+    });
+    // The board's way up once it has stayed the same for a second and a half (within 15 s):
+    // however slow the machine, every click has been answered by then.
+    const settledWay = async () => {
+      let way = await a1AtBottom();
+      const began = Date.now();
+      for (let since = began; (way === null || Date.now() - since < 1500) && Date.now() - began < 15000;) {
+        await pause(250);
+        const now = await a1AtBottom();
+        if (now !== way) [way, since] = [now, Date.now()];
+      }
+      return way;
+    };
+    let way = await settledWay();
     for (const clicks of [3, 2, 5]) {
-      const before = await a1AtBottom();
       for (let i = 0; i < clicks; i++) await p.page.click('#flip');
-      await pause(1200);
-      assert.equal(await a1AtBottom(), clicks % 2 === 0 ? before : !before, `${clicks} quick flips`);
+      const now = await settledWay();
+      assert.equal(now, clicks % 2 === 0 ? way : !way, `${clicks} quick flips`);
+      way = now;
     }
     await p.close();
   });

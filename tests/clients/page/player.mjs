@@ -37,6 +37,27 @@ function allowsMate(game, move) {
 }
 export const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
+// Morvane takes a second and a half over each move; while window.holdGo is true it does not
+// start at all until window.releaseGo() is called, so that a case that acts while Morvane
+// thinks finds it thinking however loaded the machine is. Installed before the page's own
+// scripts (page.evaluateOnNewDocument), for a page loaded after.
+export function slowEngine() {
+  const post = Worker.prototype.postMessage;
+  const held = [];
+  window.holdGo = false;
+  window.releaseGo = () => {
+    window.holdGo = false;
+    held.splice(0).forEach((send) => send());
+  };
+  Worker.prototype.postMessage = function slow(message, transfer) {
+    const text = message instanceof Uint8Array ? new TextDecoder().decode(message) : String(message);
+    const send = () => post.call(this, message, transfer);
+    if (!/(^|\n)go\n/.test(text)) send();
+    else if (window.holdGo) held.push(send);
+    else setTimeout(send, 1500);
+  };
+}
+
 // The folders being served: the page's at the root; a case may swap it for another build of
 // the page (folder), or serve one more build under a path of its own (others['/beta/']).
 export const served = { folder: webFolder, others: {} };
