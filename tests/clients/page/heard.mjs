@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { describe } from 'node:test';
 import { Chess } from 'chess.js';
-import { pause, pdfPages, Player, random, START } from './player.mjs';
+import { pause, pdfPages, Player, random, slowEngine, START } from './player.mjs';
 import { test } from '../support/browser.mjs';
 
 // The position as a screen reader finds it beside the board: the table's rows of cells (headers
@@ -76,23 +76,17 @@ describe('Heard and seen', { concurrency: 3 }, () => {
 
   test('A move made while Morvane thinks is refused with a sentence beside the status', async () => {
     const p = await Player.open('', { settle: false });
-    // Morvane takes a second and a half over each move.
-    await p.page.evaluateOnNewDocument(() => {
-      const post = Worker.prototype.postMessage;
-      Worker.prototype.postMessage = function slow(message, transfer) {
-        const text = message instanceof Uint8Array ? new TextDecoder().decode(message) : String(message);
-        if (/(^|\n)go\n/.test(text)) setTimeout(() => post.call(this, message, transfer), 1500);
-        else post.call(this, message, transfer);
-      };
-    });
+    await p.page.evaluateOnNewDocument(slowEngine);
     await p.page.reload();
     await p.settled(0);
+    await p.page.evaluate(() => { window.holdGo = true; });
     await p.click('e2');
     await p.click('e4');
     await pause(300);
     await p.click('d2');
     assert.equal(await p.page.$eval('#board-message', (m) => (m.hidden ? '' : m.textContent)),
       'Morvane is thinking: your move comes after its move.');
+    await p.page.evaluate(() => window.releaseGo());
     await p.settled(2);
     assert.equal(await p.page.$eval('#board-message', (m) => m.hidden), true, 'gone with its move');
     await p.close();
