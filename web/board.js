@@ -6,6 +6,7 @@ import { Markers } from './vendor/cm-chessboard/src/extensions/markers/Markers.j
 import { PromotionDialog } from './vendor/cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js';
 import { Accessibility } from './vendor/cm-chessboard/src/extensions/accessibility/Accessibility.js';
 import { ARROW_TYPE, Arrows } from './vendor/cm-chessboard/src/extensions/arrows/Arrows.js';
+import { drawBoardTable, startBoardTable } from './board_table.js';
 import { START_FEN } from './game.js';
 import { piecesFile, savedLook } from './themes.js';
 
@@ -29,8 +30,9 @@ let element;
 let board;
 
 // Builds the board in the page's #board, in the look the person chose last (themes.js), with
-// the corner of its table for screen readers named, its drawing scaled to its box and its
-// promotion dialog placed over its square. The page calls it once, before anything else here.
+// its position for screen readers beside it (board_table.js, drawn by the page, not by the board
+// library, which would make its whole table again at every move), its drawing scaled to its box
+// and its promotion dialog placed over its square. The page calls it once, before anything else here.
 export function startBoard() {
   element = document.getElementById('board');
   const look = savedLook();
@@ -49,14 +51,15 @@ export function startBoard() {
       {
         class: Accessibility,
         props: {
-          language: 'en', keyboardMoveInput: true, movePieceForm: false, boardAsTable: true,
-          piecesAsList: true, brailleNotationInAlt: false,
+          language: 'en', keyboardMoveInput: true, movePieceForm: false, boardAsTable: false,
+          piecesAsList: false, brailleNotationInAlt: false,
         },
       },
     ],
   });
   element.dataset.pieces = look.pieces;
-  nameCornerAlways(element.querySelector('.cm-chessboard-accessibility .table'));
+  startBoardTable(element);
+  drawBoardTable(START_FEN, board.getOrientation());
   scaleAlways(element.querySelector('svg'));
   placeDialogAlways(element.querySelector('.promotion-dialog-group'));
 }
@@ -77,17 +80,6 @@ export async function showLook({ board: colours, pieces }) {
   document.getElementById('cm-chessboard-sprite').replaceChildren(document.importNode(sprite, true));
   board.view.redrawPieces();
   element.dataset.pieces = pieces;
-}
-
-// The board library's table of the position, for screen readers, leaves its corner cell empty:
-// a header without a name. The corner is named now and whenever the table is made again.
-function nameCornerAlways(table) {
-  const nameCorner = () => {
-    const corner = table.querySelector('th:empty');
-    if (corner) corner.textContent = 'Rank and file';
-  };
-  new MutationObserver(nameCorner).observe(table, { childList: true });
-  nameCorner();
 }
 
 // The board is drawn in pixels of its size on the screen; a viewBox of the same size lets it
@@ -137,6 +129,7 @@ let wantedOrientation = 'w';
 export function showPosition(view) {
   moving = board.setPosition(view.fen, true);
   element.dataset.fen = view.fen;
+  drawBoardTable(view.fen, board.getOrientation());
   for (const mark of [MARK.lastMove, MARK.check, MARK.mate]) board.removeMarkers(mark);
   if (view.lastMove) {
     board.addMarker(MARK.lastMove, view.lastMove.from);
@@ -152,6 +145,7 @@ export function turnBoard(orientation) {
   wantedOrientation = orientation;
   turning = turning.then(async () => {
     if (board.getOrientation() !== wantedOrientation) await board.setOrientation(wantedOrientation);
+    drawBoardTable(element.dataset.fen ?? START_FEN, board.getOrientation());
   });
 }
 

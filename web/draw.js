@@ -13,9 +13,8 @@ export function drawPage(view, person) {
   showPosition(view);
   drawMoves(view);
   drawStatus(view);
-  // A box the person is writing in keeps what they wrote until the game changes.
-  if (!$('pgn').dataset.edited && $('pgn').value !== view.pgn) $('pgn').value = view.pgn;
-  if (!$('fen').dataset.edited && $('fen').value !== view.liveFen) $('fen').value = view.liveFen;
+  fillBox('pgn', view.pgn);
+  fillBox('fen', view.liveFen);
   $('side').value = person;
   $('take-back').disabled = !view.canTakeBack;
   $('resign').disabled = view.over;
@@ -48,15 +47,17 @@ function unbroken(text) {
 // The move list: numbered rows of two moves, each a button that shows its position, the
 // result after the last, and always the move shown in view. Only the rows that changed are
 // drawn again, so a long game costs no more than a short one.
+const drawnKeys = [];  // the words of each row as drawn: the rows are not read back to compare
+let currentButton = null;  // the button marked as the move shown (aria-current)
 function drawMoves(view) {
   const list = $('moves');
-  list.querySelector('li.result')?.remove();
+  if (list.lastElementChild?.classList.contains('result')) list.lastElementChild.remove();
   view.rows.forEach(({ number, cells }, index) => {
     const key = `${number}.${cells.map((cell) => cell?.san ?? '…').join(' ')}`;
+    if (drawnKeys[index] === key) return;
+    drawnKeys[index] = key;
     const drawn = /** @type {HTMLElement | undefined} */ (list.children[index]);
-    if (drawn?.dataset.key === key) return;
     const row = document.createElement('li');
-    row.dataset.key = key;
     const numbering = document.createElement('span');
     numbering.className = 'number';
     numbering.textContent = `${number}.`;
@@ -70,8 +71,13 @@ function drawMoves(view) {
     if (focused) row.querySelector(`button[data-ply="${focused}"]`)?.focus({ preventScroll: true });
   });
   while (list.children.length > view.rows.length) list.lastElementChild.remove();
-  list.querySelector('[aria-current]')?.removeAttribute('aria-current');
-  list.querySelector(`button[data-ply="${view.ply}"]`)?.setAttribute('aria-current', 'step');
+  drawnKeys.length = view.rows.length;
+  const shown = buttonOfPly(list, view.rows, view.ply);
+  if (currentButton !== shown) {
+    currentButton?.removeAttribute('aria-current');
+    shown?.setAttribute('aria-current', 'step');
+    currentButton = shown;
+  }
   if (view.result) {
     const row = document.createElement('li');
     row.className = 'result';
@@ -80,9 +86,15 @@ function drawMoves(view) {
   }
   list.dataset.plies = view.plies;
   // The latest move, or the result after it, stays in view; a move looked back at too.
-  const target = (view.live && view.result ? list.lastElementChild : list.querySelector('[aria-current]')) ??
-    list.lastElementChild;
+  const target = (view.live && view.result ? list.lastElementChild : shown) ?? list.lastElementChild;
   if (target) keepInView(list, target.closest('li'));
+}
+
+// The move list's button of the move that ply moves end with (null for ply 0, the start): found
+// in its row, not by a search of the whole list.
+function buttonOfPly(list, rows, ply) {
+  const index = rows.findIndex(({ cells }) => cells.some((cell) => cell?.ply === ply));
+  return index < 0 ? null : list.children[index].querySelector(`button[data-ply="${ply}"]`);
 }
 
 // A move of the list as a button that shows the position after it, or the gap before a
@@ -131,10 +143,22 @@ function bringIntoView(list, entries) {
   else if (place.top < shown.top) list.scrollBy({ top: place.top - shown.top });
 }
 
+// The PGN or FEN box (id) shows text, unless the person is writing in it: then it keeps what
+// they wrote until the game changes (forgetEdits). What the page put in a box is remembered, so
+// that a draw does not read a whole game's PGN back to compare.
+const filled = new Map();  // id: the text the page put in that box
+function fillBox(id, text) {
+  const box = /** @type {HTMLInputElement | HTMLTextAreaElement} */ ($(id));
+  if (box.dataset.edited || filled.get(id) === text) return;
+  box.value = text;
+  filled.set(id, text);
+}
+
 // The PGN and FEN boxes show the game again from the next draw on, whatever was written in them.
 export function forgetEdits() {
   delete $('pgn').dataset.edited;
   delete $('fen').dataset.edited;
+  filled.clear();
 }
 
 export function say(text) {

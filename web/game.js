@@ -147,7 +147,7 @@ function givenEnd(ended) {
 // The colour to move after the first plies moves.
 /** @param {{ startFen: string, moves?: readonly string[] }} game @param {number} [plies] @returns {Colour} */
 export function turnAfter(game, plies = game.moves.length) {
-  const first = game.startFen.split(' ')[1] === 'b' ? 'b' : 'w';
+  const first = game.startFen.split(' ', 2)[1] === 'b' ? 'b' : 'w';
   return plies % 2 ? other(first) : first;
 }
 

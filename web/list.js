@@ -215,14 +215,17 @@ function drawCount() {
   setHidden($('games-find'), total === 0);
   const filtered = Object.entries(archive.choice).some(([name, value]) => name !== 'order' && value !== ANY[name]);
   setText($('games-count'), total === 0 ? '' : !filtered ? `${count(total)}.`
-    : `${matching === 0 ? 'None' : matching.toLocaleString('en')} of ${count(total)} ${matching === 1 ? 'matches' : 'match'}.`);
+    : `${matching === 0 ? 'None' : NUMBER.format(matching)} of ${count(total)} ${matching === 1 ? 'matches' : 'match'}.`);
   setHidden($('games-box'), matching === 0);
   setHidden($('games-more'), drawnCount >= matching);
-  setText($('games-more'), `Show ${Math.min(PAGE, matching - drawnCount)} more (${drawnCount.toLocaleString('en')} of ` +
-    `${matching.toLocaleString('en')} shown)`);
+  setText($('games-more'), `Show ${Math.min(PAGE, matching - drawnCount)} more (${NUMBER.format(drawnCount)} of ` +
+    `${NUMBER.format(matching)} shown)`);
 }
 
-const count = (number) => `${number.toLocaleString('en')} ${number === 1 ? 'game' : 'games'}`;
+// Numbers as English writes them ("1,500"): one formatter, drawn with at every keep, where a
+// toLocaleString would make one each time.
+const NUMBER = new Intl.NumberFormat('en');
+const count = (number) => `${NUMBER.format(number)} ${number === 1 ? 'game' : 'games'}`;
 
 function showMore() {
   shown += PAGE;

@@ -29,16 +29,37 @@ export function materialOf(fen) {
   return { w: side('w', lead), b: side('b', -lead) };
 }
 
-// What colour has taken, in figurines of the other colour's pieces, and in words for a screen
-// reader: "2 pawns and a knight taken, 1 point ahead".
+// What colour has taken, in figurines of the other colour's pieces, a group for each kind (the
+// kind's letter and its figurines), and in words for a screen reader: "2 pawns and a knight
+// taken, 1 point ahead".
 export function takenText(colour, { taken, balance }) {
-  const glyphs = taken.map((type) => GLYPH[other(colour)][type]).join('\uFE0E');
   const counts = Object.keys(VALUE).map((type) => [type, taken.filter((t) => t === type).length]).filter(([, n]) => n);
+  const groups = counts.map(([type, n]) => ({ type, figurines: Array(n).fill(`${GLYPH[other(colour)][type]}\uFE0E`) }));
   const names = counts.map(([type, n]) => (n === 1 ? `a ${NAME[type]}` : `${n} ${NAME[type]}s`));
   const listed = names.length > 1 ? `${names.slice(0, -1).join(', ')} and ${names.at(-1)}` : names[0];
   const words = [listed ? `${listed} taken` : 'Nothing taken', balance ? `${balance} point${balance > 1 ? 's' : ''} ahead` : '']
     .filter(Boolean).join(', ');
-  return { glyphs: glyphs ? `${glyphs}\uFE0E` : '', balance: balance ? `+${balance}` : '', words };
+  return { groups, balance: balance ? `+${balance}` : '', words };
+}
+
+// Draws the figurines of groups into the element taken: a span for each kind, holding a span for
+// each piece, which carries its kind's solid figurine as data-shape. The style sheet overlaps a
+// kind's pieces, each on a ground of that shape so that the one under it does not show through,
+// and draws them all smaller where even that would not fit the row: it has the counts for that
+// as --kinds and --pieces.
+function drawTaken(taken, groups) {
+  taken.replaceChildren(...groups.map(({ type, figurines }) => {
+    const kind = document.createElement('span');
+    kind.replaceChildren(...figurines.map((figurine) => {
+      const piece = document.createElement('span');
+      piece.textContent = figurine;
+      piece.dataset.shape = `${GLYPH.b[type]}\uFE0E`;
+      return piece;
+    }));
+    return kind;
+  }));
+  taken.style.setProperty('--kinds', String(groups.length));
+  taken.style.setProperty('--pieces', String(taken.querySelectorAll('[data-shape]').length));
 }
 
 // Draws both rows of players for the position fen, the colour orientation at the board's
@@ -48,14 +69,14 @@ export function drawSides(fen, orientation, person) {
   for (const [row, colour] of [['player-top', other(orientation)], ['player-bottom', orientation]]) {
     const element = document.getElementById(row);
     const text = takenText(colour, material[colour]);
-    const drawn = `${colour} ${person} ${text.words} ${text.glyphs}`;
+    const drawn = `${colour} ${person} ${text.words}`;  // the words name every piece taken
     if (element.dataset.drawn === drawn) continue;  // as it is: the page is not laid out again
     element.dataset.drawn = drawn;
     element.dataset.colour = colour;
     element.querySelector('.player-name').textContent =
       `${colour === person ? 'You' : 'Morvane'} (${colour === 'w' ? 'White' : 'Black'})`;
     const taken = /** @type {HTMLElement} */ (element.querySelector('.taken'));
-    taken.textContent = text.glyphs;
+    drawTaken(taken, text.groups);
     taken.setAttribute('aria-label', text.words);
     taken.title = text.words;
     element.querySelector('.balance').textContent = text.balance;

@@ -23,15 +23,15 @@ const colourOfName = (name) => ({ White: 'w', Black: 'b' })[name] ?? null;
 // The words of PGN movetext for sans played from startFen: "1." "e4" "e5" "2." "Nf3", from a
 // start with Black to move "7..." "f6".
 function movetextWords(startFen, sans) {
-  const game = { startFen };
   let number = Number(startFen.split(' ')[5]) || 1;
+  let colour = turnAfter({ startFen }, 0);
   const words = [];
   sans.forEach((san, ply) => {
-    const colour = turnAfter(game, ply);
     if (colour === 'w') words.push(`${number}.`);
     else if (ply === 0) words.push(`${number}...`);
     words.push(san);
     if (colour === 'b') number += 1;
+    colour = other(colour);
   });
   return words;
 }
@@ -152,9 +152,18 @@ function pageTagsOf(game) {
   return tags;
 }
 
-// The game as PGN. extraTags fill in what the game's tags leave open.
-/** @param {Game} game @param {Record<string, string>} [extraTags] */
-export function pgnOf(game, extraTags = {}) {
+// The game as PGN. extraTags fill in what the game's tags leave open. Without them the text is
+// made once per game value, since every draw of the page shows it.
+const pgns = new WeakMap();
+/** @param {Game} game @param {Record<string, string> | null} [extraTags] @returns {string} */
+export function pgnOf(game, extraTags = null) {
+  if (extraTags) return pgnWithTags(game, extraTags);
+  if (!pgns.has(game)) pgns.set(game, pgnWithTags(game, {}));
+  return pgns.get(game);
+}
+
+/** @param {Game} game @param {Record<string, string>} extraTags */
+function pgnWithTags(game, extraTags) {
   const end = endOf(game);
   const setUp = game.startFen === DEFAULT_POSITION ? {} : { SetUp: '1', FEN: game.startFen };
   /** @type {Record<string, string>} */

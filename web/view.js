@@ -84,8 +84,16 @@ function whyNoMove(game, engine, end) {
 
 // The move list as numbered rows of two cells: { number, cells }, each cell { san, ply }
 // (ply: the moves played up to and with it), or null for the gap before a first move by Black.
+// Made once per game value, since the page draws a game more than once.
+const rowsOfGame = new WeakMap();
 /** @param {import('./game.js').Game} game */
 function moveRows(game) {
+  if (!rowsOfGame.has(game)) rowsOfGame.set(game, rowsOf(game));
+  return rowsOfGame.get(game);
+}
+
+/** @param {import('./game.js').Game} game */
+function rowsOf(game) {
   const [, side, , , , fullmove] = game.startFen.split(' ');
   const firstIsBlack = side === 'b';
   const firstNumber = Number(fullmove) || 1;

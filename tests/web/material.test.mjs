@@ -20,10 +20,12 @@ test('What each side has taken, the most valuable first, and the lead in points'
   for (const [name, fen, expected] of cases) assert.deepEqual(materialOf(fen), expected, name);
 });
 
-test('In figurines of the taken side and in words', () => {
-  assert.deepEqual(takenText('w', { taken: ['n', 'p', 'p'], balance: 2 }),
-    { glyphs: '♞\uFE0E♟\uFE0E♟\uFE0E', balance: '+2', words: 'a knight and 2 pawns taken, 2 points ahead' });
+test('In figurines of the taken side, a group for each kind, and in words', () => {
+  assert.deepEqual(takenText('w', { taken: ['n', 'p', 'p'], balance: 2 }), {
+    groups: [{ type: 'n', figurines: ['♞\uFE0E'] }, { type: 'p', figurines: ['♟\uFE0E', '♟\uFE0E'] }],
+    balance: '+2', words: 'a knight and 2 pawns taken, 2 points ahead',
+  });
   assert.deepEqual(takenText('b', { taken: ['q'], balance: 1 }),
-    { glyphs: '♕\uFE0E', balance: '+1', words: 'a queen taken, 1 point ahead' });
-  assert.deepEqual(takenText('b', { taken: [], balance: 0 }), { glyphs: '', balance: '', words: 'Nothing taken' });
+    { groups: [{ type: 'q', figurines: ['♕\uFE0E'] }], balance: '+1', words: 'a queen taken, 1 point ahead' });
+  assert.deepEqual(takenText('b', { taken: [], balance: 0 }), { groups: [], balance: '', words: 'Nothing taken' });
 });

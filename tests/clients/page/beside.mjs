@@ -7,10 +7,10 @@ import path from 'node:path';
 import { describe } from 'node:test';
 import { Chess } from 'chess.js';
 import { seededRandom } from '../support/random.mjs';
-import { axePath, pause, Player, screenshots } from './player.mjs';
+import { axePath, pause, Player, screenshots, SIZES, viewportOf } from './player.mjs';
 import { test } from '../support/browser.mjs';
 
-const SIZES = [[390, 844, 'phone'], [1280, 900, 'desktop']];
+const SHOT_SIZES = [[390, 844, 'phone'], [1280, 900, 'desktop']];
 const VALUE = { p: 1, n: 3, b: 3, r: 5, q: 9, k: 0 };
 
 // Screenshots of the page as it stands at each size, named beside-WHAT-SIZE.png: its top, or
@@ -18,7 +18,7 @@ const VALUE = { p: 1, n: 3, b: 3, r: 5, q: 9, k: 0 };
 async function shoot(p, what, selector = null) {
   fs.mkdirSync(screenshots, { recursive: true });
   const before = p.page.viewport();
-  for (const [width, height, size] of SIZES) {
+  for (const [width, height, size] of SHOT_SIZES) {
     await p.page.setViewport({ width, height });
     await p.page.evaluate((shown) => (shown ? document.querySelector(shown).scrollIntoView({ block: 'center' })
       : window.scrollTo(0, 0)), selector);
@@ -35,6 +35,39 @@ function players(p) {
     taken: row.querySelector('.taken').textContent.replaceAll('\uFE0E', ''),
     words: row.querySelector('.taken').getAttribute('aria-label'), balance: row.querySelector('.balance').textContent,
   })));
+}
+
+// Each row of players as laid out: its height, and the faults of its figurines: a glyph (each
+// character of the taken pieces, whatever the markup) that stands out of the pieces' box
+// (which cuts off what is beyond it) or off its line, one hidden under the one before it, one
+// drawn smaller than 7 px, or the pieces' box out of the row.
+function takenLayout(p) {
+  return p.page.$$eval('.player', (rows) => rows.map((row) => {
+    const taken = row.querySelector('.taken');
+    const [box, room] = [taken.getBoundingClientRect(), row.getBoundingClientRect()];
+    const glyphs = [];
+    const walker = document.createTreeWalker(taken, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      for (let at = 0; at < node.data.length; at++) {
+        if (node.data[at] === '\uFE0E') continue;
+        const range = document.createRange();
+        range.setStart(node, at);
+        range.setEnd(node, at + 1);
+        glyphs.push({ glyph: node.data[at], rect: range.getBoundingClientRect(), size: parseFloat(getComputedStyle(node.parentElement).fontSize) });
+      }
+    }
+    const faults = glyphs.flatMap(({ glyph, rect, size }, index) => [
+      rect.left < box.left - 0.5 || rect.right > box.right + 0.5 ? `${glyph} ${index + 1} cut off: ${rect.left}–${rect.right} in ${box.left}–${box.right}` : '',
+      // A glyph's line box (its font's ascent and descent) may stand out a little; its middle
+      // may not, nor its line (a second one would stand below the row).
+      rect.top + rect.height / 2 < box.top || rect.top + rect.height / 2 > box.bottom ? `${glyph} ${index + 1} off the line: ${rect.top}–${rect.bottom} in ${box.top}–${box.bottom}` : '',
+      index && rect.left - glyphs[index - 1].rect.left < 0.3 * rect.width ? `${glyph} ${index + 1} hidden under the one before it` : '',
+      size < 7 ? `${glyph} ${index + 1} drawn at ${size}px` : '',
+    ]).filter(Boolean);
+    if (taken.scrollWidth > taken.clientWidth) faults.push(`${taken.scrollWidth}px of pieces in ${taken.clientWidth}px`);
+    if (box.top < room.top - 0.5 || box.bottom > room.bottom + 0.5) faults.push(`the pieces' box ${box.top}–${box.bottom} out of the row ${room.top}–${room.bottom}`);
+    return { height: room.height, faults };
+  }));
 }
 
 // The balance chess.js's board gives for colour: '+N' when it is ahead, else ''.
@@ -94,6 +127,38 @@ describe('Beside the game', { concurrency: 2 }, () => {
     assert.deepEqual([top.colour, top.name, bottom.colour], ['w', 'You (White)', 'b'], 'a turned board turns the rows');
     await p.page.click('#first');
     assert.deepEqual((await players(p)).map((row) => row.taken), ['', ''], 'looking back shows what was taken then');
+    await p.close();
+  });
+
+  test('All fifteen pieces taken, and fourteen: each in view beside its player at the page\'s six sizes, the rows as high as ever', async () => {
+    const p = await Player.open();
+    const heights = {};
+    for (const size of SIZES) {
+      await p.page.setViewport(viewportOf(size));
+      await pause(300);
+      heights[size[2]] = (await takenLayout(p)).map((row) => row.height);
+    }
+    for (const [fen, top, bottom] of [
+      // White with its king and queen alone, Black with its king alone, and the other way round.
+      ['8/8/8/8/8/5k2/8/K1Q5 w - - 0 1',
+        { taken: '♖♖♗♗♘♘♙♙♙♙♙♙♙♙', words: '2 rooks, 2 bishops, 2 knights and 8 pawns taken', balance: '' },
+        { taken: '♛♜♜♝♝♞♞♟♟♟♟♟♟♟♟', words: 'a queen, 2 rooks, 2 bishops, 2 knights and 8 pawns taken, 9 points ahead', balance: '+9' }],
+      ['k1q5/8/5K2/8/8/8/8/8 w - - 0 1',
+        { taken: '♕♖♖♗♗♘♘♙♙♙♙♙♙♙♙', words: 'a queen, 2 rooks, 2 bishops, 2 knights and 8 pawns taken, 9 points ahead', balance: '+9' },
+        { taken: '♜♜♝♝♞♞♟♟♟♟♟♟♟♟', words: '2 rooks, 2 bishops, 2 knights and 8 pawns taken', balance: '' }],
+    ]) {
+      await p.page.setViewport({ width: 1280, height: 900 });
+      await p.goto(`#fen=${encodeURIComponent(fen)}`);
+      assert.deepEqual(await players(p), [{ colour: 'b', name: 'Morvane (Black)', ...top }, { colour: 'w', name: 'You (White)', ...bottom }], fen);
+      for (const size of SIZES) {
+        await p.page.setViewport(viewportOf(size));
+        await pause(300);
+        const rows = await takenLayout(p);
+        assert.deepEqual(rows.flatMap((row) => row.faults), [], `${size[2]}: ${fen}`);
+        assert.deepEqual(rows.map((row) => row.height), heights[size[2]], `${size[2]}: the rows as high as at the start`);
+      }
+    }
+    await shoot(p, 'all-taken', '.players-panel');
     await p.close();
   });
 

@@ -6,8 +6,38 @@
 import assert from 'node:assert/strict';
 import { describe } from 'node:test';
 import { Chess } from 'chess.js';
-import { pause, pdfPages, Player, random } from './player.mjs';
+import { pause, pdfPages, Player, random, slowEngine, START } from './player.mjs';
 import { test } from '../support/browser.mjs';
+
+// The position as a screen reader finds it beside the board: the table's rows of cells (headers
+// too), and each side's list of pieces.
+const readPosition = (p) => p.page.evaluate(() => {
+  const part = document.querySelector('#board .cm-chessboard-accessibility');
+  return {
+    rows: [...part.querySelector('table').rows].map((row) => [...row.cells].map((cell) => cell.textContent)),
+    lists: [...part.querySelectorAll('ul')].map((list) => [...list.children].map((item) => item.textContent)),
+  };
+});
+
+// The same from chess.js, with orientation at the table's foot: "Knight White" in each square's
+// cell, and each side's pieces ("Knight f3"), kings first and pawns last, each kind from a1 along the ranks.
+function positionOf(chess, orientation) {
+  const names = { k: 'King', q: 'Queen', r: 'Rook', b: 'Bishop', n: 'Knight', p: 'Pawn' };
+  const files = [...'abcdefgh'], ranks = [1, 2, 3, 4, 5, 6, 7, 8];
+  const across = orientation === 'w' ? files : [...files].reverse();
+  const down = orientation === 'w' ? [...ranks].reverse() : ranks;
+  const cell = (square) => {
+    const piece = chess.get(square);
+    return piece ? `${names[piece.type]} ${piece.color === 'w' ? 'White' : 'Black'}` : '';
+  };
+  const list = (colour) => Object.keys(names).flatMap((type) => ranks.flatMap((rank) => files
+    .filter((file) => chess.get(`${file}${rank}`)?.type === type && chess.get(`${file}${rank}`)?.color === colour)
+    .map((file) => `${names[type]} ${file}${rank}`)));
+  return {
+    rows: [['Rank and file', ...across], ...down.map((rank) => [String(rank), ...across.map((file) => cell(`${file}${rank}`))])],
+    lists: [list('w'), list('b')],
+  };
+}
 
 const POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'";
 
@@ -46,23 +76,17 @@ describe('Heard and seen', { concurrency: 3 }, () => {
 
   test('A move made while Morvane thinks is refused with a sentence beside the status', async () => {
     const p = await Player.open('', { settle: false });
-    // Morvane takes a second and a half over each move.
-    await p.page.evaluateOnNewDocument(() => {
-      const post = Worker.prototype.postMessage;
-      Worker.prototype.postMessage = function slow(message, transfer) {
-        const text = message instanceof Uint8Array ? new TextDecoder().decode(message) : String(message);
-        if (/(^|\n)go\n/.test(text)) setTimeout(() => post.call(this, message, transfer), 1500);
-        else post.call(this, message, transfer);
-      };
-    });
+    await p.page.evaluateOnNewDocument(slowEngine);
     await p.page.reload();
     await p.settled(0);
+    await p.page.evaluate(() => { window.holdGo = true; });
     await p.click('e2');
     await p.click('e4');
     await pause(300);
     await p.click('d2');
     assert.equal(await p.page.$eval('#board-message', (m) => (m.hidden ? '' : m.textContent)),
       'Morvane is thinking: your move comes after its move.');
+    await p.page.evaluate(() => window.releaseGo());
     await p.settled(2);
     assert.equal(await p.page.$eval('#board-message', (m) => m.hidden), true, 'gone with its move');
     await p.close();
@@ -102,6 +126,28 @@ describe('Heard and seen', { concurrency: 3 }, () => {
     assert.equal(read.cells, 64);
     assert.match(read.e4, /Pawn/i, 'the pawn on e4');
     assert.match(read.list, /King/);
+    await p.close();
+  });
+
+  test('The position a screen reader reads is the board\'s after a capture, a castling, a turn of the board and a take back', async () => {
+    const opening = ['e2e4', 'e7e5', 'g1f3', 'b8c6', 'f1c4', 'g8f6', 'd2d4', 'e5d4'];
+    const p = await Player.open(`#fen=${encodeURIComponent(START)}&moves=${opening.join(',')}`);
+    await p.settled(opening.length);
+    const reference = new Chess();
+    for (const move of opening) reference.move({ from: move.slice(0, 2), to: move.slice(2, 4) });
+    const agrees = async (orientation, when) => assert.deepEqual(await readPosition(p), positionOf(reference, orientation), when);
+    await agrees('w', 'after a capture');
+    await p.play(reference, { from: 'e1', to: 'g1' });
+    await agrees('w', 'after castling and Morvane\'s reply');
+    await p.page.click('#flip');
+    await p.page.waitForFunction(() => document.querySelector('#board .cm-chessboard-accessibility th[scope="col"]')
+      ?.textContent === 'h');
+    await agrees('b', 'the board turned');
+    await p.page.click('#take-back');
+    await p.settled(opening.length);
+    reference.undo();
+    reference.undo();
+    await agrees('b', 'after a take back');
     await p.close();
   });
 

@@ -8,7 +8,7 @@ import path from 'node:path';
 import { describe } from 'node:test';
 import { Chess } from 'chess.js';
 import { keptGames } from './kept_games.mjs';
-import { axePath, pause, Player, random, screenshots, site, START, stats } from './player.mjs';
+import { axePath, pause, Player, random, screenshots, site, SIZES, START, stats } from './player.mjs';
 import { inFront, test } from '../support/browser.mjs';
 
 describe('Playing', { concurrency: 3 }, () => {
@@ -248,12 +248,29 @@ describe('Playing', { concurrency: 3 }, () => {
 
   test('Fast clicks on Flip board all count', async () => {
     const p = await Player.open();
-    const a1AtBottom = async () => (await p.squareBox('a1')).y > (await p.squareBox('a8')).y;
+    // Whether a1 is at the board's foot, read in one go; null while the board is being drawn.
+    const a1AtBottom = () => p.page.evaluate(() => {
+      const [a1, a8] = ['a1', 'a8'].map((square) => document.querySelector(`#board rect[data-square="${square}"]`));
+      return a1 && a8 ? a1.getBoundingClientRect().y > a8.getBoundingClientRect().y : null;
+    });
+    // The board's way up once it has stayed the same for a second and a half (within 15 s):
+    // however slow the machine, every click has been answered by then.
+    const settledWay = async () => {
+      let way = await a1AtBottom();
+      const began = Date.now();
+      for (let since = began; (way === null || Date.now() - since < 1500) && Date.now() - began < 15000;) {
+        await pause(250);
+        const now = await a1AtBottom();
+        if (now !== way) [way, since] = [now, Date.now()];
+      }
+      return way;
+    };
+    let way = await settledWay();
     for (const clicks of [3, 2, 5]) {
-      const before = await a1AtBottom();
       for (let i = 0; i < clicks; i++) await p.page.click('#flip');
-      await pause(1200);
-      assert.equal(await a1AtBottom(), clicks % 2 === 0 ? before : !before, `${clicks} quick flips`);
+      const now = await settledWay();
+      assert.equal(now, clicks % 2 === 0 ? way : !way, `${clicks} quick flips`);
+      way = now;
     }
     await p.close();
   });
@@ -538,10 +555,7 @@ describe('Playing', { concurrency: 3 }, () => {
     const reference = new Chess();
     reference.loadPgn(opening);
     await p.playRandomly(reference, 2);
-    // 200% zoom of a 1280x900 window is a 640x450 window of CSS pixels, each two device pixels.
-    const sizes = [[1920, 1080, 'desktop-1920'], [1280, 900, 'desktop-1280'], [768, 1024, 'tablet'],
-      [390, 844, 'phone'], [844, 390, 'phone-landscape'], [640, 450, 'desktop-1280-zoom-200', 2]];
-    for (const [width, height, name, deviceScaleFactor = 1] of sizes) {
+    for (const [width, height, name, deviceScaleFactor = 1] of SIZES) {
       await p.page.setViewport({ width, height, deviceScaleFactor });
       await p.page.evaluate(() => window.scrollTo(0, 0));
       await pause(500);
@@ -581,7 +595,7 @@ describe('Playing', { concurrency: 3 }, () => {
     await p.resign();
     await p.loadPgn('[Event "Club"]\n\n1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0');
     await p.settled(7);
-    for (const [width, height, name, deviceScaleFactor = 1] of sizes) {
+    for (const [width, height, name, deviceScaleFactor = 1] of SIZES) {
       await p.page.setViewport({ width, height, deviceScaleFactor });
       await p.page.evaluate(() => window.scrollTo(0, 0));
       await pause(300);

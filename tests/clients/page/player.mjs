@@ -18,6 +18,12 @@ export const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.
 
 export const random = seededRandom(20261214);
 
+// The page's six sizes: desktops, a tablet held upright, a phone both ways, and 200% zoom of a
+// 1280x900 window (a 640x450 window of CSS pixels, each two device pixels).
+export const SIZES = [[1920, 1080, 'desktop-1920'], [1280, 900, 'desktop-1280'], [768, 1024, 'tablet'],
+  [390, 844, 'phone'], [844, 390, 'phone-landscape'], [640, 450, 'desktop-1280-zoom-200', 2]];
+export const viewportOf = ([width, height, , deviceScaleFactor = 1]) => ({ width, height, deviceScaleFactor });
+
 // Whether move, played in the position of game (chess.js), leaves the other side a mate in one.
 function allowsMate(game, move) {
   const after = new Chess(game.fen());
@@ -30,6 +36,27 @@ function allowsMate(game, move) {
   });
 }
 export const pause = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// Morvane takes a second and a half over each move; while window.holdGo is true it does not
+// start at all until window.releaseGo() is called, so that a case that acts while Morvane
+// thinks finds it thinking however loaded the machine is. Installed before the page's own
+// scripts (page.evaluateOnNewDocument), for a page loaded after.
+export function slowEngine() {
+  const post = Worker.prototype.postMessage;
+  const held = [];
+  window.holdGo = false;
+  window.releaseGo = () => {
+    window.holdGo = false;
+    held.splice(0).forEach((send) => send());
+  };
+  Worker.prototype.postMessage = function slow(message, transfer) {
+    const text = message instanceof Uint8Array ? new TextDecoder().decode(message) : String(message);
+    const send = () => post.call(this, message, transfer);
+    if (!/(^|\n)go\n/.test(text)) send();
+    else if (window.holdGo) held.push(send);
+    else setTimeout(send, 1500);
+  };
+}
 
 // The folders being served: the page's at the root; a case may swap it for another build of
 // the page (folder), or serve one more build under a path of its own (others['/beta/']).

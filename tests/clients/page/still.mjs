@@ -10,14 +10,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe } from 'node:test';
 import { Chess } from 'chess.js';
-import { axePath, pause, pdfPages, Player, screenshots, START } from './player.mjs';
+import { axePath, pause, pdfPages, Player, screenshots, SIZES, slowEngine, START, viewportOf } from './player.mjs';
 import { test } from '../support/browser.mjs';
 
-// The page's six sizes: desktops, a tablet held upright, a phone both ways, and 200% zoom of a
-// 1280x900 window (a 640x450 window of CSS pixels, each two device pixels).
-const SIZES = [[1920, 1080, 'desktop-1920'], [1280, 900, 'desktop-1280'], [768, 1024, 'tablet'],
-  [390, 844, 'phone'], [844, 390, 'phone-landscape'], [640, 450, 'desktop-1280-zoom-200', 2]];
-const viewportOf = ([width, height, , deviceScaleFactor = 1]) => ({ width, height, deviceScaleFactor });
 const RUY_LOPEZ = ['e4', 'e5', 'Nf3', 'Nc6', 'Bb5', 'a6', 'Ba4', 'Nf6'];
 const linkOf = (sans, fen = START) => {
   const chess = new Chess(fen);
@@ -30,15 +25,9 @@ const referenceOf = (sans) => {
   return chess;
 };
 
-// Morvane takes a second and a half over each move, and the browser's storage is full while
-// sessionStorage says so: installed before the page's own scripts, for a page loaded after.
-function slowAndFillable() {
-  const post = Worker.prototype.postMessage;
-  Worker.prototype.postMessage = function slow(message, transfer) {
-    const text = message instanceof Uint8Array ? new TextDecoder().decode(message) : String(message);
-    if (/(^|\n)go\n/.test(text)) setTimeout(() => post.call(this, message, transfer), 1500);
-    else post.call(this, message, transfer);
-  };
+// The browser's storage is full while sessionStorage says so: installed before the page's own
+// scripts, for a page loaded after.
+function fillable() {
   const setItem = Storage.prototype.setItem;
   Storage.prototype.setItem = function full(key, value) {
     if (sessionStorage.getItem('full') && this === localStorage) throw new DOMException('full', 'QuotaExceededError');
@@ -95,7 +84,8 @@ describe('Still under a finger, and forgiving', { concurrency: 3 }, () => {
   for (const size of SIZES) {
     test(`${size[2]}: no control moves as the game is played, looked back at, taken back, resigned, or a message comes`, async () => {
       const p = await Player.open(linkOf(RUY_LOPEZ), { viewport: viewportOf(size) });
-      await p.page.evaluateOnNewDocument(slowAndFillable);
+      await p.page.evaluateOnNewDocument(slowEngine);
+      await p.page.evaluateOnNewDocument(fillable);
       await p.page.reload();
       await p.settled(8);
       await p.page.$$eval('details', (all) => all.forEach((d) => { d.open = true; }));
@@ -113,6 +103,7 @@ describe('Still under a finger, and forgiving', { concurrency: 3 }, () => {
       const state = (name) => p.page.waitForFunction((want) => document.getElementById('status').dataset.state === want,
         { timeout: 10000 }, name);
       const move = reference.moves({ verbose: true }).find((one) => !one.promotion && !one.captured);
+      await p.page.evaluate(() => { window.holdGo = true; });
       await still('Morvane thinking', async () => {
         await p.click(move.from);
         await p.click(move.to);
@@ -123,7 +114,10 @@ describe('Still under a finger, and forgiving', { concurrency: 3 }, () => {
         await p.click('a2');
         await p.page.waitForSelector('#board-message:not([hidden])');
       });
-      await still('Morvane moved', () => p.followEngine(reference));
+      await still('Morvane moved', async () => {
+        await p.page.evaluate(() => window.releaseGo());
+        await p.followEngine(reference);
+      });
       await still('looking back', async () => {
         await p.page.click('#back');
         await state('looking-back');
