@@ -130,12 +130,31 @@ export function showPosition(view) {
   moving = board.setPosition(view.fen, true);
   element.dataset.fen = view.fen;
   drawBoardTable(view.fen, board.getOrientation());
-  for (const mark of [MARK.lastMove, MARK.check, MARK.mate]) board.removeMarkers(mark);
-  if (view.lastMove) {
-    board.addMarker(MARK.lastMove, view.lastMove.from);
-    board.addMarker(MARK.lastMove, view.lastMove.to);
+  markLastMove(view.lastMove);
+  markCheck(view.check);
+}
+
+// The last move and the king in check as marked now (view.js's lastMove and check): the board
+// draws all its marks again at each mark added or taken away, so a mark that stays is left alone.
+/** @type {{ lastMove: { from: string, to: string } | null, check: { square: string, mate: boolean } | null }} */
+const marked = { lastMove: null, check: null };
+const same = (one, other) => JSON.stringify(one) === JSON.stringify(other);
+
+function markLastMove(move) {
+  if (same(move, marked.lastMove)) return;
+  if (marked.lastMove) board.removeMarkers(MARK.lastMove);
+  if (move) {
+    board.addMarker(MARK.lastMove, move.from);
+    board.addMarker(MARK.lastMove, move.to);
   }
-  if (view.check) board.addMarker(view.check.mate ? MARK.mate : MARK.check, view.check.square);
+  marked.lastMove = move;
+}
+
+function markCheck(check) {
+  if (same(check, marked.check)) return;
+  if (marked.check) board.removeMarkers(marked.check.mate ? MARK.mate : MARK.check);
+  if (check) board.addMarker(check.mate ? MARK.mate : MARK.check, check.square);
+  marked.check = check;
 }
 
 // Turns the board so that orientation ('w' or 'b') is at its foot. Only the newest of several
