@@ -19,16 +19,26 @@ const PARTS = {
   // would make the timing of the cases after it another than theirs.
   site: ['./games.mjs', './archive.mjs', './site.mjs', './integrity.mjs', './still.mjs', './pgn.mjs'],
 };
-const part = process.argv[4];
-if (part !== undefined && !(part in PARTS)) throw new Error(`browser_page.mjs: no part "${part}" (${Object.keys(PARTS).join(', ')})`);
-for (const file of part ? PARTS[part] : [...PARTS.game, ...PARTS.site]) await import(file);
-
-after(async () => {
+// The browser and the test server, which would keep the process alive after a failure.
+async function closeAll() {
   for (const context of openContexts) {
     if (context !== session.browser.defaultBrowserContext()) await context.close().catch(() => {});
   }
   await session.close();
   site.close();
+}
+
+const part = process.argv[4];
+try {
+  if (part !== undefined && !(part in PARTS)) throw new Error(`browser_page.mjs: no part "${part}" (${Object.keys(PARTS).join(', ')})`);
+  for (const file of part ? PARTS[part] : [...PARTS.game, ...PARTS.site]) await import(file);
+} catch (error) {
+  await closeAll();
+  throw error;
+}
+
+after(async () => {
+  await closeAll();
   const median = (values) => {
     const sorted = values.filter((ms) => ms !== undefined && ms !== null).sort((a, b) => a - b);
     return sorted.length

@@ -9,7 +9,7 @@ import { describe } from 'node:test';
 import { Chess } from 'chess.js';
 import { keptGames } from './kept_games.mjs';
 import { axePath, pause, Player, random, screenshots, site, SIZES, START, stats } from './player.mjs';
-import { test } from '../support/browser.mjs';
+import { inFront, test } from '../support/browser.mjs';
 
 describe('Playing', { concurrency: 3 }, () => {
   test('Load PGN, then play on: the engine gets the right board (White to move after the PGN)', async () => {
@@ -470,7 +470,8 @@ describe('Playing', { concurrency: 3 }, () => {
       focused = await p.page.evaluate(() => document.activeElement.tagName.toLowerCase());
     }
     assert.equal(focused, 'svg', 'the board takes the keyboard focus');
-    const ring = await p.page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle);
+    // A focus ring shows in the window in front alone.
+    const ring = await inFront(p.page, () => p.page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle));
     assert.notEqual(ring, 'none', 'the focused board shows it');
     for (const key of ['ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowUp', 'Enter',
       'ArrowUp', 'ArrowUp', 'Enter']) {
@@ -493,10 +494,10 @@ describe('Playing', { concurrency: 3 }, () => {
       stats.personMoves += 1;
       await p.followEngine(reference);
     }
-    const buttonRing = await p.page.evaluate(() => {
+    const buttonRing = await inFront(p.page, () => p.page.evaluate(() => {
       document.getElementById('new-game').focus({ focusVisible: true });
       return getComputedStyle(document.getElementById('new-game'), ':focus-visible').outlineStyle;
-    });
+    }));
     assert.notEqual(buttonRing, 'none');
     await p.close();
   });

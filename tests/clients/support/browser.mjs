@@ -9,6 +9,7 @@
 // no way of its own, the harness does the same from inside the page (the media a page is shown
 // for, a script added under its Content-Security-Policy); doc/testing.md lists what a browser
 // cannot do under automation, and the cases that are left out there, by name.
+import { AsyncLocalStorage } from 'node:async_hooks';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -31,16 +32,8 @@ const NO_PHONE = 'MiniBrowser\'s window is at least 447 CSS pixels wide: no phon
 const LEFT_OUT = {
   chromium: {},
   firefox: {
-    'Keyboard only: moves on the board and typed, with visible focus':
-      'under load the focused board now and then does not match :focus-visible (not yet explained)',
     'The promotion dialog stands over its square, either way up and at the edge; no dialog in the tree until it asks':
       NO_TREE,
-    'The focus never drops to the page: each control that goes or is disabled hands it on; a walk through every control':
-      'under load alone "Back to the game" now and then hands the focus to ‹, not to the board (not yet explained)',
-    'The focus stays on a step button at either end of the game; the page declares its policy':
-      'under load one of three Enters on ‹ is now and then not taken, so ‹ is not yet disabled (not yet explained)',
-    'With 300 games kept, a change reads and draws its own entry alone, and a focused control in the list keeps its focus':
-      'under load an Enter on the focused Delete is now and then not taken (the entry stays), as with ‹ above',
   },
   webkit: {
     'Save as file: a .pgn with the date, the players and the result': NO_DOWNLOADS,
@@ -185,7 +178,7 @@ export async function launch() {
         'browser.download.dir': downloads, 'browser.download.folderList': 2, 'browser.download.useDownloadDir': true,
         'browser.download.always_ask_before_handling_new_types': false,
         'dom.events.testing.asyncClipboard': true,  // navigator.clipboard.readText() without a paste menu
-        'focusmanager.testmode': true,  // each window's focus as if it were the one in front, side by side
+        'focusmanager.testmode': true,  // a window raised without asking a desktop: one in front (frontTurns)
         'network.http.http3.enable': false,
       },
     })
@@ -220,13 +213,43 @@ export async function launch() {
   };
 }
 
+// Firefox keeps one of its windows in front at a time, as a desktop does: only there does an
+// Enter or a Space on the focused button press it, and does the focused element match :focus
+// and :focus-visible. Keys sent to a window behind still reach its page, which sees them typed
+// (a text box takes them, a form is sent) but no button pressed. A window opened, closed or
+// brought to the front moves the front; a click does not. So the cases side by side take the
+// front in turns: each key sent and each window opened, closed or brought to the front waits
+// for the turn before it, and a key brings its window to the front first.
+const frontTurns = { last: Promise.resolve(), held: new AsyncLocalStorage() };
+
+// Runs fn() in the next turn at the front, or at once within a turn already held.
+function inTurn(fn) {
+  if (frontTurns.held.getStore()) return fn();
+  const turn = frontTurns.last.then(() => frontTurns.held.run(true, fn));
+  frontTurns.last = turn.catch(() => {});
+  return turn;
+}
+
+// Runs fn() while page's window is in front, for what only the window in front shows: how its
+// focus looks. Keys take the front on their own. Chromium and WebKit need no turns: there the
+// cases pass side by side without them.
+export function inFront(page, fn) {
+  if (browserName !== 'firefox') return fn();
+  return inTurn(async () => {
+    await page.bringToFront();
+    return fn();
+  });
+}
+
 // Gives every page the browser makes, in any of its contexts, what fit(page) adds to it, and
-// makes it with the options given.
+// makes it with the options given, in its turn at the front (a new window takes the front).
 function fitPages(browser, fit, options) {
-  const fitted = (make) => async (more = {}) => fit(await make({ ...options, ...more }));
+  const fitted = (make) => async (more = {}) => fit(await inTurn(() => make({ ...options, ...more })));
   const fitContext = (context) => {
     if (!context.fitted) {
       context.newPage = fitted(context.newPage.bind(context));
+      const close = context.close.bind(context);
+      context.close = () => inTurn(close);
       // The clipboard needs no permission here (dom.events.testing.asyncClipboard), and
       // Firefox knows no permission of that name.
       const overridePermissions = context.overridePermissions.bind(context);
@@ -244,8 +267,17 @@ function fitPages(browser, fit, options) {
 
 // Firefox over WebDriver BiDi has no way to emulate a media type or feature, nor to bypass a
 // page's policy: the page's own media rules are rewritten instead, and a script file is run
-// through BiDi, which no policy stops.
+// through BiDi, which no policy stops. Its keys, its window's closing and bringing to the front
+// take their turns at the front (frontTurns).
 function firefoxPage(page) {
+  for (const name of ['press', 'down', 'up', 'type', 'sendCharacter']) {
+    const send = page.keyboard[name].bind(page.keyboard);
+    page.keyboard[name] = (...args) => inFront(page, () => send(...args));
+  }
+  for (const name of ['bringToFront', 'close']) {
+    const act = page[name].bind(page);
+    page[name] = (...args) => inTurn(() => act(...args));
+  }
   const media = { type: '', scheme: '' };
   page.emulateMediaType = async (type) => {
     media.type = type ?? '';
