@@ -3,7 +3,7 @@
 // follows it as it is played and stepped through, so a reload, Back and Forward find it in the
 // list. A link in the address opens its game as a new one of the list.
 import { say } from './draw.js';
-import { entryFollowing, historyEntry, START_FEN, startGame } from './game.js';
+import { entryFollowing, historyEntry, shownPly, START_FEN, startGame } from './game.js';
 import { openGame, show } from './flow.js';
 import { gameOfLinkFragment } from './records.js';
 import { gameOfLink, readGame } from './saved.js';
@@ -18,17 +18,21 @@ const address = () => location.pathname + location.search;
 /** @param {Page} page @param {string} how @param {import('./game.js').Game} game */
 export function writeEntry({ state }, how, game) {
   clearTimeout(state.entryTimer);
+  state.entryTimer = null;
   if (how === 'push') history.pushState(historyEntry(game), '', address());
   else history.replaceState(historyEntry(game), '', address());
 }
 
 // The game's entry follows it: at once, or for a step through its moves (soon) at most every
 // tenth of a second, the last step always, since browsers refuse history writes that come as
-// fast as a key held down.
+// fast as a key held down. A step whose entry is left before it is written (Back or Forward
+// pressed within that tenth) is kept in state.unwritten, and its entry mended when the game's
+// entry is come back to.
 /** @param {Page} page */
 export function followEntry(page, { soon = false } = {}) {
   const { state } = page;
   clearTimeout(state.entryTimer);
+  state.entryTimer = null;
   const wait = soon ? state.entryWritten + 100 - performance.now() : 0;
   if (wait > 0) {
     state.entryTimer = setTimeout(() => followEntry(page), wait);
@@ -63,8 +67,14 @@ export function listenToHistory(page) {
     if (refusal !== true) say(refusal);
   });
   window.addEventListener('popstate', (event) => {
-    const { game: id, ply = Infinity } = event.state ?? {};
+    const { game: id } = event.state ?? {};
     if (!id) return;
+    if (id !== state.game.id && state.entryTimer !== null) {
+      clearTimeout(state.entryTimer);
+      state.entryTimer = null;
+      state.unwritten.set(state.game.id, shownPly(state.game));
+    }
+    const ply = unwrittenPly(state, id) ?? event.state.ply ?? Infinity;
     if (id === state.game.id) show(page, ply);
     else {
       const unopened = openKept(page, id, 'Back to that game', 'none', ply);
@@ -73,4 +83,16 @@ export function listenToHistory(page) {
       if (readGame(scope, id)) say(unopened);
     }
   });
+}
+
+// The ply of game id's step that its entry missed (state.unwritten), now written into the
+// entry come back to; undefined when it missed none.
+/** @param {import('./state.js').PageState} state @param {string} id */
+function unwrittenPly(state, id) {
+  const ply = state.unwritten.get(id);
+  if (ply === undefined) return undefined;
+  state.unwritten.delete(id);
+  history.replaceState({ game: id, ply }, '', address());
+  state.entryWritten = performance.now();
+  return ply;
 }

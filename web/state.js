@@ -33,6 +33,7 @@
  * @property {Review | null} review  the review of the game, shown in its pane
  * @property {ReturnType<typeof setTimeout> | null} entryTimer  the tab's history entry waiting to follow the game (history.js)
  * @property {number} entryWritten  when the tab's history entry was last written (performance.now())
+ * @property {Map<string, number>} unwritten  by game id, the ply of a step whose entry was left before it followed (history.js)
  * @property {{ name: string, released: boolean, release: () => void } | null} held  the Web Lock the tab holds for its game (tabs.js)
  */
 
@@ -52,6 +53,6 @@
 export function pageState(game) {
   return {
     game, generation: 0, engineReady: false, thinking: false, promotion: null, deleted: null, takenBack: [],
-    hint: null, hinting: false, review: null, entryTimer: null, entryWritten: 0, held: null,
+    hint: null, hinting: false, review: null, entryTimer: null, entryWritten: 0, unwritten: new Map(), held: null,
   };
 }

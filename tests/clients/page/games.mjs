@@ -122,6 +122,9 @@ describe('The list of games', { concurrency: 3 }, () => {
     await p.page.keyboard.press('ArrowRight');
     await shows(positions(linked, fen)[3], '→: one forward');
     assert.equal(await entries(), before + 1, 'stepping writes no entry');
+    // Back at once after two quick steps, before the entry has followed the last of them.
+    await p.page.keyboard.press('ArrowLeft');
+    await p.page.keyboard.press('ArrowRight');
     await p.page.goBack();
     await shows(first.fen(), 'Back, once: the first game at its latest move');
     await p.settled(6);
